@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace minzaro {
+
+// The program's settings: named string values. A value never written reads as
+// the empty text. Each call is one access that sees the store as it is now;
+// a write is durable before it returns. Failures throw std::runtime_error.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    [[nodiscard]] virtual std::string read(std::string_view name) = 0;
+    // Writes the values in one access, in the order given.
+    virtual void write(const std::vector<std::pair<std::string, std::string>>& values) = 0;
+
+    void write(std::string name, std::string value) { write({{std::move(name), std::move(value)}}); }
+};
+
+}  // namespace minzaro

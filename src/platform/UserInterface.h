@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace minzaro {
+
+// A window's model that can be shown modally (a dialog or the help page).
+class ModalDialog {
+public:
+    virtual ~ModalDialog() = default;
+};
+
+// What the logic asks of the screen. Every call is modal: it returns when the user
+// has closed the box or the dialog, and timers keep running meanwhile.
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+    virtual void information(std::string_view text) = 0;  // information box, one OK button
+    virtual void error(std::string_view text) = 0;        // error box, one OK button
+    virtual void message(std::string_view text) = 0;      // plain message box, one OK button
+    // Shows the dialog bound to this model; returns when it is closed, however.
+    virtual void showModal(ModalDialog& dialog) = 0;
+};
+
+}  // namespace minzaro

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace minzaro {
+
+// The state of one control as the logic sees it. Setting a value from code runs the
+// control's handler exactly as a user's edit would (the tracker counts on it), and
+// tells the widget bound to it, if any, to follow.
+class TextField {
+public:
+    explicit TextField(std::string text = {}) : text_(std::move(text)) {}
+
+    [[nodiscard]] const std::string& text() const { return text_; }
+    void setText(std::string text) {
+        if (text == text_) return;
+        text_ = std::move(text);
+        if (onView) onView();
+        if (onChange) onChange();
+    }
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled) {
+        if (enabled == enabled_) return;
+        enabled_ = enabled;
+        if (onView) onView();
+    }
+
+    std::function<void()> onChange;  // the control's change handler
+    std::function<void()> onView;    // the widget's refresh
+
+private:
+    std::string text_;
+    bool enabled_ = true;
+};
+
+class CheckField {
+public:
+    explicit CheckField(bool enabled = true) : enabled_(enabled) {}
+
+    [[nodiscard]] bool checked() const { return checked_; }
+    void setChecked(bool checked) {
+        if (checked == checked_) return;
+        checked_ = checked;
+        if (onView) onView();
+        if (onClick) onClick();
+    }
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled) {
+        if (enabled == enabled_) return;
+        enabled_ = enabled;
+        if (onView) onView();
+    }
+
+    std::function<void()> onClick;
+    std::function<void()> onView;
+
+private:
+    bool checked_ = false;
+    bool enabled_ = true;
+};
+
+// A list of lines (the memo) or rows (the report list). The widget is told what
+// changed, so that appending one line to a long log stays cheap.
+template <typename Item>
+class ItemsField {
+public:
+    enum class Change { Reset, Appended };
+
+    [[nodiscard]] const std::vector<Item>& items() const { return items_; }
+    [[nodiscard]] std::size_t size() const { return items_.size(); }
+    [[nodiscard]] const Item& at(std::size_t i) const { return items_.at(i); }
+
+    void add(Item item) {
+        items_.push_back(std::move(item));
+        if (onView) onView(Change::Appended);
+    }
+    void assign(std::vector<Item> items) {
+        items_ = std::move(items);
+        if (onView) onView(Change::Reset);
+    }
+    void clear() { assign({}); }
+
+    std::function<void(Change)> onView;
+
+private:
+    std::vector<Item> items_;
+};
+
+using LinesField = ItemsField<std::string>;
+
+// One row of the report list: date, start, end, duration, traffic.
+using ListRow = std::array<std::string, 5>;
+using ListField = ItemsField<ListRow>;
+
+class StatusField {
+public:
+    StatusField(std::string panel0, std::string panel1, std::string panel2)
+        : panels_{std::move(panel0), std::move(panel1), std::move(panel2)} {}
+
+    [[nodiscard]] const std::string& panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
+    void setPanel(int i, std::string text) {
+        auto& panel = panels_.at(static_cast<std::size_t>(i));
+        if (panel == text) return;
+        panel = std::move(text);
+        if (onView) onView();
+    }
+
+    std::function<void()> onView;
+
+private:
+    std::array<std::string, 3> panels_;
+};
+
+}  // namespace minzaro

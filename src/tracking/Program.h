@@ -1,0 +1,38 @@
+#pragma once
+
+#include "limits/HelpWindow.h"
+#include "limits/TAboutBox1.h"
+#include "limits/TAboutBox3.h"
+#include "tariffs/TAboutBox2.h"
+#include "tracking/Services.h"
+#include "tracking/TForm1.h"
+
+namespace minzaro {
+
+// All windows' models, alive for the whole run.
+struct Program {
+    explicit Program(Services& services)
+        : AboutBox1(services.settings, services.ui),
+          AboutBox2(services.settings, services.ui),
+          AboutBox3(services.settings, services.ui),
+          Form1(services, AboutBox, AboutBox1, AboutBox2, AboutBox3) {}
+
+    // The main window is created first; its creation starts the traffic meter.
+    void start() { Form1.FormCreate(); }
+
+    // The dialogs' timers: their deferred loads and the tariff table's mirroring.
+    void dialogTimers() {
+        AboutBox1.Timer1Timer();
+        AboutBox2.Timer1Timer();
+        AboutBox3.Timer1Timer();
+    }
+
+    TAboutBox AboutBox;
+    TOKBottomDlg OKBottomDlg;
+    TAboutBox1 AboutBox1;
+    TAboutBox2 AboutBox2;
+    TAboutBox3 AboutBox3;
+    TForm1 Form1;
+};
+
+}  // namespace minzaro

@@ -1,0 +1,364 @@
+#include "tracking/TForm1.h"
+
+#include <chrono>
+
+#include "log/Calendar.h"
+#include "log/CostCalculation.h"
+#include "log/Windows1252.h"
+#include "tracking/ConnectionState.h"
+#include "tracking/NumberReading.h"
+#include "tracking/TextForms.h"
+
+namespace minzaro {
+
+namespace {
+
+constexpr const char* kEmptyJournal = "-";
+
+const char* flag(bool on) { return on ? "1" : "0"; }
+
+// Seconds since 1 January 1970 of a date text and a time text, a two-digit year
+// counting as 2000 plus its value.
+std::int64_t momentOf(const std::string& dateText, const std::string& timeText) {
+    FieldArray fields;
+    SplitFields(dateText, '.', fields);
+    const int day = leadingNumber(fields.field(1));
+    const int month = leadingNumber(fields.field(2));
+    int year = leadingNumber(fields.field(3));
+    if (year < 100) year += 2000;
+    SplitFields(timeText, ':', fields);
+    const std::int64_t seconds = std::int64_t{leadingNumber(fields.field(1))} * 3600 +
+                                 std::int64_t{leadingNumber(fields.field(2))} * 60 +
+                                 leadingNumber(fields.field(3));
+    using namespace std::chrono;
+    const auto date = year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                     std::chrono::day{static_cast<unsigned>(day)}};
+    return std::int64_t{sys_days{date}.time_since_epoch().count()} * 86400 + seconds;
+}
+
+}  // namespace
+
+TForm1::TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog, TAboutBox2& tariffDialog,
+               TAboutBox3& trafficDialog)
+    : services_(services),
+      help_(help),
+      timeDialog_(timeDialog),
+      tariffDialog_(tariffDialog),
+      trafficDialog_(trafficDialog) {
+    form.Edit1.onChange = [this] { Edit1Change(); };
+    form.Edit4.onChange = [this] { Edit4Change(); };
+    form.CheckBox1.onClick = [this] { CheckBox1Click(); };
+    form.CheckBox3.onClick = [this] { CheckBox3Click(); };
+}
+
+void TForm1::FormCreate() { timer1Enabled_ = meter.FormCreate(); }
+
+// ---- the tick ----
+
+void TForm1::Timer1Timer() {
+    // A message box shown by a stage runs a nested event loop; the tick must not
+    // start again inside itself, or one connection could be closed twice.
+    if (!timer1Enabled_ || inTick_) return;
+    inTick_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{inTick_};
+
+    startMinimized();
+    // Today, from the texts the previous tick took.
+    SplitFields(state.DateText, '.', state.Fields);
+    const int day = leadingNumber(state.Fields.field(1));
+    const int month = leadingNumber(state.Fields.field(2));
+    const int year = leadingNumber(state.Fields.field(3));
+    SplitFields(state.TimeText, ':', state.Fields);
+    const std::string boundary = state.Fields.field(1) + ":" + state.Fields.field(2);
+    tariffSplit(WeekdayOf(day, month, year), boundary);
+    limitSwitches();
+    settingsControls();
+    if (state.SettingsLoad == SettingsLoadState::Pending) firstTickSettingsLoad();
+    connectionState();
+    dateAndTime();
+    if (form.Edit3.text().size() > kOpenEntryLimit) form.Edit3.setText({});
+    if (form.Edit3.text().empty() && state.Online == 1) openEntry();
+    if (form.Edit3.text().size() < kOpenEntryLimit && state.Online == 0 && state.EntryOpen == 1) {
+        state.EntryOpen = 0;
+        closingText();
+        completion(true);
+    }
+    saveChangedSettings();
+    journal();
+}
+
+void TForm1::startMinimized() {
+    if (state.StartMinimized != 1) return;
+    if (ApplicationEvents1Minimize) ApplicationEvents1Minimize();
+    state.SettingsDirty = 1;
+    form.CheckBox3.setChecked(true);
+    state.StartMinimized = 0;
+}
+
+void TForm1::tariffSplit(int weekday, const std::string& boundary) {
+    const TariffTable& table = tariffDialog_.table();
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if (!table.rows[r].appliesOn(weekday)) continue;
+        if (table.rows[r].ToText != boundary) {
+            state.SplitDone[r] = 0;
+            continue;
+        }
+        if (state.SplitDone[r] != 0) continue;
+        state.SplitDone[r] = 1;
+        if (state.EntryOpen == 1) {
+            closingText();
+            completion(false);
+            openEntry();
+        }
+    }
+}
+
+void TForm1::limitSwitches() {
+    if (services_.settings.read("zeit-aktiv") == "1") state.TimeLimitOn = 1;
+    if (services_.settings.read("traffic-aktiv") == "1") state.TrafficLimitOn = 1;
+    if (state.TimeLimitOn == 0) form.StatusBar1.setPanel(0, "Zeitfunktion ist Aus");
+    if (state.TrafficLimitOn == 0) form.StatusBar1.setPanel(1, "Traffic-Funktion ist Aus");
+}
+
+void TForm1::settingsControls() {
+    if (!form.CheckBox2.checked()) {
+        form.CheckBox3.setChecked(false);
+        form.CheckBox3.setEnabled(false);
+    } else {
+        form.CheckBox3.setEnabled(true);
+    }
+    if (!form.Edit1.text().empty()) {
+        form.CheckBox1.setEnabled(true);
+        form.CheckBox2.setEnabled(true);
+        state.ScrambleKey = ScrambleKeyOf(form.Edit1.text());
+    } else {
+        form.CheckBox1.setEnabled(false);
+        form.CheckBox1.setChecked(false);
+        form.CheckBox2.setEnabled(false);
+        form.CheckBox2.setChecked(false);
+    }
+}
+
+void TForm1::firstTickSettingsLoad() {
+    SettingsStore& settings = services_.settings;
+    const std::string minimize = settings.read("minimieren");
+    if (minimize == "1") state.StartMinimized = 1;
+    if (minimize == "0") state.StartMinimized = 0;
+    if (settings.read("a-laden") != "1") return;
+    form.CheckBox2.setChecked(true);
+    if (settings.read("a-speichern") == "1") form.CheckBox1.setChecked(true);
+    form.Edit4.setText(settings.read("count"));
+    form.Edit1.setText(settings.read("datei-name"));
+    state.LogFileName = form.Edit1.text();
+    if (!form.Edit1.text().empty()) state.ScrambleKey = ScrambleKeyOf(form.Edit1.text());
+    if (logFile.CheckLogFile(state.LogFileName)) {
+        logFile.loadMemoAutomatically();
+        state.SettingsLoad = SettingsLoadState::Done;
+        logFile.Laden1Click();
+    }
+}
+
+void TForm1::connectionState() {
+    switch (GetConnectionState(services_.connection)) {
+        case ConnectionState::Online:
+            state.Online = 1;
+            form.Label1.setText("Online");
+            break;
+        case ConnectionState::Proxyserver:
+            state.Online = 1;
+            form.Label1.setText("Proxyserver");
+            break;
+        case ConnectionState::Offline:
+            state.Online = 0;
+            state.ClockStarted = 0;
+            form.Label1.setText("Offline");
+            break;
+    }
+}
+
+void TForm1::dateAndTime() {
+    state.DateText = services_.clock.dateText();
+    state.TimeText = services_.clock.timeText();
+    form.Label14.setText(state.DateText);
+    form.Label15.setText(state.TimeText);
+}
+
+void TForm1::saveChangedSettings() {
+    if (state.SettingsDirty != 1 || state.Online != 0) return;
+    state.SettingsDirty = 0;
+    services_.settings.write({{"count", form.Edit4.text()},
+                              {"datei-name", form.Edit1.text()},
+                              {"a-speichern", flag(form.CheckBox1.checked())},
+                              {"a-laden", flag(form.CheckBox2.checked())},
+                              {"minimieren", flag(form.CheckBox3.checked())}});
+}
+
+void TForm1::journal() {
+    if (state.Online == 1) {
+        writeJournal();
+        return;
+    }
+    if (restoreJournal()) {
+        saveChangedSettings();
+        // The second look finds the journal empty: the restore wrote "-" to it.
+        static_cast<void>(restoreJournal());
+    }
+}
+
+void TForm1::writeJournal() {
+    const Duration d = Duration::ofClock(state.ClockHours, state.ClockMinutes, state.ClockSeconds);
+    services_.settings.write({{"tz", JournalText(form.Edit3.text(), state.TimeText, d)},
+                              {"tz1", form.Label26.text()}});
+}
+
+bool TForm1::restoreJournal() {
+    const std::string entry = services_.settings.read("tz");
+    if (entry.size() <= kOpenEntryLimit) return false;
+    const std::string traffic = services_.settings.read("tz1");
+    form.Edit3.setText(entry + " " + traffic);
+    form.Label26.setText(traffic);
+    services_.settings.write({{"tz", kEmptyJournal}, {"tz1", kEmptyJournal}});
+    completion(true);
+    return true;
+}
+
+// ---- the three shared procedures ----
+
+void TForm1::openEntry() {
+    form.Edit3.setText(OpenEntry(state.DateText, state.TimeText));
+    state.EntryOpen = 1;
+    state.ClockSeconds = state.ClockMinutes = state.ClockHours = 0;
+    form.Label20.setText("00:00:00");
+    state.TrafficFirstSample = 1;
+    state.TrafficTotal = 0;
+}
+
+void TForm1::closingText() {
+    const Duration d = Duration::ofClock(state.ClockHours, state.ClockMinutes, state.ClockSeconds);
+    state.ClockHours = d.hours;
+    state.ClockMinutes = d.minutes;
+    form.Edit3.setText(LogEntry(form.Edit3.text(), state.TimeText, d, form.Label26.text()));
+}
+
+void TForm1::completion(bool normalClose) {
+    const std::string entry = form.Edit3.text();
+    form.Memo1.add(entry);
+    SplitFields(entry, ' ', state.Fields);
+    const FieldArray& f = state.Fields;
+    if (f.field(2).size() == 8 && f.field(3).size() == 8) {
+        logFile.AddItemToListView(f.field(1), f.field(2), f.field(3), f.field(4),
+                                  f.field(5) + " " + f.field(6));
+    }
+    if (normalClose) form.Edit4.setText("30");
+    // A failed save must not keep the journal: the next offline tick would add the
+    // same entry again. The entry stays in the memo and the error is reported once.
+    std::exception_ptr saveError;
+    if (form.CheckBox1.checked() && !state.LogFileName.empty()) {
+        try {
+            logFile.saveAutomatically();
+        } catch (...) {
+            saveError = std::current_exception();
+        }
+    }
+    if (form.CheckBox2.checked()) form.Edit4.setText(services_.settings.read("count"));
+    services_.settings.write({{"tz", kEmptyJournal}, {"tz1", kEmptyJournal}});
+    if (saveError) std::rethrow_exception(saveError);
+}
+
+// ---- the online clock ----
+
+void TForm1::Timer2Timer() {
+    watch.check();
+    OnlineClockStep();
+}
+
+void TForm1::OnlineClockStep() {
+    if (state.EntryOpen != 1) return;
+    int delay = leadingNumber(form.Edit4.text());
+    if (delay > 0) {
+        --delay;
+        form.Edit4.setText(std::to_string(delay));
+    }
+    if (delay != 0) return;
+    const std::string dateText = services_.clock.dateText();
+    const std::string timeText = services_.clock.timeText();
+    if (state.ClockStarted == 0) {
+        state.PrevDateText = dateText;
+        state.PrevTimeText = timeText;
+        state.ClockStarted = 1;
+    }
+    const std::int64_t elapsed = momentOf(dateText, timeText) - momentOf(state.PrevDateText, state.PrevTimeText);
+    state.ClockSeconds = static_cast<std::uint8_t>(state.ClockSeconds + static_cast<std::uint8_t>(elapsed));
+    if (state.ClockSeconds >= 60) {
+        state.ClockSeconds = 0;
+        ++state.ClockMinutes;
+        if (state.ClockMinutes >= 60) {
+            state.ClockMinutes = 0;
+            ++state.ClockHours;
+        }
+    }
+    form.Label20.setText(ClockText(state.ClockHours, state.ClockMinutes, state.ClockSeconds));
+    state.PrevDateText = dateText;
+    state.PrevTimeText = timeText;
+}
+
+void TForm1::Timer3Timer() { meter.Timer3Timer(); }
+
+// ---- the window's handlers ----
+
+bool TForm1::FormClose() {
+    if (form.Label1.text() == "Offline") return true;
+    services_.ui.information("Treenen Sie zuerst die Verbindung");
+    return false;
+}
+
+void TForm1::Edit1Change() {
+    state.SettingsDirty = 1;
+    state.LogFileName = form.Edit1.text();
+}
+
+void TForm1::Edit4Change() {
+    const IntegerReading delay = readInteger(form.Edit4.text());
+    if (delay.ok && delay.value >= 0) {
+        state.SettingsDirty = 1;
+        return;
+    }
+    form.Edit4.setText("30");
+    reloadStoredCount();
+    services_.ui.information(delay.ok ? "Es können nur positive Zahlen eingegeben werden"
+                                      : "Es können nur Zahlen eingegeben werden");
+}
+
+// With automatic loading on, bad input falls back to the stored delay, but only to
+// a stored delay that is itself valid: an invalid one would start the same repair again.
+void TForm1::reloadStoredCount() {
+    if (!form.CheckBox2.checked()) return;
+    const std::string stored = services_.settings.read("count");
+    const IntegerReading reading = readInteger(stored);
+    if (!reading.ok || reading.value < 0) return;
+    form.Edit4.setText(stored);
+}
+
+void TForm1::CheckBox1Click() { state.SettingsDirty = 1; }
+void TForm1::CheckBox3Click() { state.SettingsDirty = 1; }
+
+// ---- the menu ----
+
+void TForm1::Laden1Click() { logFile.Laden1Click(); }
+void TForm1::Berechnen3Click() { logFile.Berechnen3Click(); }
+void TForm1::berechnen2Click() { logFile.berechnen2Click(); }
+void TForm1::Berechnen1Click() { Button1Click(); }
+void TForm1::Button1Click() { minzaro::Button1Click(form, state, tariffDialog_.table()); }
+void TForm1::PreisEinstellungen1Click() { minzaro::PreisEinstellungen1Click(tariffDialog_, services_.ui); }
+void TForm1::ZeitlimitEinstellungen1Click() {
+    minzaro::ZeitlimitEinstellungen1Click(timeDialog_, state, services_.settings, services_.ui);
+}
+void TForm1::rafficEinstellungen1Click() {
+    minzaro::rafficEinstellungen1Click(trafficDialog_, state, services_.settings, services_.ui);
+}
+void TForm1::Help1Click() { services_.ui.showModal(help_); }
+
+}  // namespace minzaro

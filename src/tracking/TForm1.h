@@ -1,0 +1,96 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include "limits/HelpWindow.h"
+#include "limits/LimitWatch.h"
+#include "limits/TAboutBox1.h"
+#include "limits/TAboutBox3.h"
+#include "limits/TrafficMeter.h"
+#include "log/LogFile.h"
+#include "tariffs/TAboutBox2.h"
+#include "tracking/MainForm.h"
+#include "tracking/Services.h"
+#include "tracking/TrackerState.h"
+
+namespace minzaro {
+
+// The main window's behaviour: the tick that tracks connections, the online
+// clock, the handlers of its controls and its menu.
+class TForm1 {
+public:
+    TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog, TAboutBox2& tariffDialog,
+           TAboutBox3& trafficDialog);
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    MainForm form;
+    TrackerState state;
+
+    // Creation: the traffic meter's start. A table that cannot be read stops the tick.
+    void FormCreate();
+
+    void Timer1Timer();  // the tick: thirteen stages
+    void Timer2Timer();  // each second: the limit watch, then the online clock
+    void Timer3Timer();  // each 1020 ms: one traffic sample
+    [[nodiscard]] bool timer1Enabled() const { return timer1Enabled_; }
+
+    // True when the window may close; refused with a message while not offline.
+    [[nodiscard]] bool FormClose();
+
+    void Edit1Change();
+    void Edit4Change();
+    void CheckBox1Click();
+    void CheckBox3Click();
+
+    void Laden1Click();
+    void Berechnen3Click();
+    void berechnen2Click();
+    void Berechnen1Click();
+    void Button1Click();
+    void PreisEinstellungen1Click();
+    void ZeitlimitEinstellungen1Click();
+    void rafficEinstellungen1Click();
+    void Help1Click();
+
+    // Hides the window to the notification area; the window sets it.
+    std::function<void()> ApplicationEvents1Minimize;
+
+    void OnlineClockStep();
+
+private:
+    void startMinimized();
+    void tariffSplit(int weekday, const std::string& boundary);
+    void limitSwitches();
+    void settingsControls();
+    void firstTickSettingsLoad();
+    void connectionState();
+    void dateAndTime();
+    void saveChangedSettings();
+    void journal();
+    void writeJournal();
+    [[nodiscard]] bool restoreJournal();
+
+    void openEntry();
+    void closingText();
+    void completion(bool normalClose);
+    void reloadStoredCount();
+
+    Services& services_;
+    TAboutBox& help_;
+    TAboutBox1& timeDialog_;
+    TAboutBox2& tariffDialog_;
+    TAboutBox3& trafficDialog_;
+
+public:
+    LogFile logFile{form, state, services_.ui};
+    TrafficMeter meter{form, state, services_.interfaces, services_.settings, services_.ui};
+    LimitWatch watch{form, state, timeDialog_, trafficDialog_, services_.hangUp, services_.sound, services_.ui};
+
+private:
+    bool timer1Enabled_ = true;
+    bool inTick_ = false;
+};
+
+}  // namespace minzaro

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace minzaro {
+
+// Hours and minutes of a connection, a started minute counting as a full one.
+struct Duration {
+    std::uint8_t hours = 0;
+    std::uint8_t minutes = 0;
+
+    // Rounds a clock reading up to the minute, carrying at most one hour.
+    [[nodiscard]] static Duration ofClock(std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds);
+    [[nodiscard]] std::string text() const;  // "01:12"; three hour digits from 100 hours on
+};
+
+inline constexpr const char* kFieldGap = "   ";   // three blanks between the parts of an entry
+inline constexpr std::size_t kOpenEntryLimit = 22;  // an OpenEntry is shorter, a LogEntry longer
+
+// DateText + three blanks + start TimeText.
+[[nodiscard]] std::string OpenEntry(const std::string& dateText, const std::string& startTime);
+
+// OpenEntry + three blanks + end TimeText + three blanks + Duration: the journal's
+// form, and a LogEntry without its traffic.
+[[nodiscard]] std::string JournalText(const std::string& openEntry, const std::string& timeText,
+                                      const Duration& duration);
+
+// JournalText + one blank + TrafficText: one line of the log.
+[[nodiscard]] std::string LogEntry(const std::string& openEntry, const std::string& endTime,
+                                   const Duration& duration, const std::string& trafficText);
+
+// "hh:mm:ss" of the online clock, each part at least two digits.
+[[nodiscard]] std::string ClockText(unsigned hours, unsigned minutes, unsigned seconds);
+
+}  // namespace minzaro

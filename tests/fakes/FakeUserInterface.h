@@ -1,0 +1,57 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/UserInterface.h"
+
+namespace minzaro::test {
+
+// Records every box and plays a scripted user for the modal dialogs:
+// ui.nextShowing([&](ModalDialog&) { dialog.Edit1.setText("8:0"); dialog.OKButtonClick(); });
+class FakeUserInterface : public UserInterface {
+public:
+    struct Box {
+        std::string kind;  // "information", "error" or "message"
+        std::string text;
+    };
+
+    void information(std::string_view text) override { box("information", text); }
+    void error(std::string_view text) override { box("error", text); }
+    void message(std::string_view text) override { box("message", text); }
+
+    void showModal(ModalDialog& dialog) override {
+        shown.push_back(&dialog);
+        if (script.empty()) return;  // the user closes the dialog with its close box
+        auto act = std::move(script.front());
+        script.pop_front();
+        act(dialog);
+    }
+
+    void nextShowing(std::function<void(ModalDialog&)> act) { script.push_back(std::move(act)); }
+
+    [[nodiscard]] std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& b : boxes) out.push_back(b.text);
+        return out;
+    }
+
+    std::vector<Box> boxes;
+    std::vector<ModalDialog*> shown;
+    std::deque<std::function<void(ModalDialog&)>> script;
+    // Runs while a box is "open": the nested event loop's ticks.
+    std::function<void()> whileBoxOpen;
+
+private:
+    void box(const char* kind, std::string_view text) {
+        boxes.push_back({kind, std::string(text)});
+        if (whileBoxOpen) {
+            auto nested = whileBoxOpen;
+            nested();
+        }
+    }
+};
+
+}  // namespace minzaro::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "fakes/FakeClock.h"
+#include "fakes/FakeConnection.h"
+#include "fakes/FakeHangUpSound.h"
+#include "fakes/FakeInterfaceTable.h"
+#include "fakes/FakeSettings.h"
+#include "fakes/FakeUserInterface.h"
+#include "tracking/Program.h"
+
+namespace minzaro::test {
+
+// The whole program on fakes: a test drives its ticks and its clock by hand.
+struct Rig {
+    FakeClock clock;
+    FakeSettings settings;
+    FakeConnection connection;
+    FakeInterfaceTable interfaces;
+    FakeHangUp hangUp;
+    FakeSound sound;
+    FakeUserInterface ui;
+    Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
+    Program program{services};
+    TForm1& form1 = program.Form1;
+    MainForm& form = program.Form1.form;
+    TrackerState& state = program.Form1.state;
+
+    void tick() {
+        program.dialogTimers();
+        form1.Timer1Timer();
+    }
+
+    // One second of the running program: the main tick, the clock, then the tick again.
+    void second() {
+        clock.advance(1);
+        tick();
+        form1.Timer2Timer();
+    }
+
+    void goOnline() {
+        connection.dialConnections = 1;
+        tick();
+    }
+    void goOffline() {
+        connection.dialConnections = 0;
+        tick();
+    }
+};
+
+}  // namespace minzaro::test
