@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "tracking/HandlerGuard.h"
+#include "tracking/Program.h"
+#include "ui/QtUserInterface.h"
+#include "ui/unit1.h"
+
+namespace minzaro::ui {
+
+// The program's six windows, made in their order: the main window, the help page,
+// the generic dialog, then the time-limit, tariff and traffic-limit dialogs.
+class Windows {
+public:
+    Windows(Program& program, HandlerGuard& guard, QtUserInterface& ui);
+    ~Windows();
+
+    // Shows the main window and runs the main window's creation (the traffic meter's start).
+    void show();
+    [[nodiscard]] MainWindow& mainWindow() { return *main_; }
+
+private:
+    Program& program_;
+    HandlerGuard& guard_;
+    std::unique_ptr<MainWindow> main_;
+};
+
+}  // namespace minzaro::ui

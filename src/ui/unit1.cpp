@@ -1,0 +1,273 @@
+#include "ui/unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTreeView>
+
+#include "ui/Bind.h"
+#include "ui/ListModel.h"
+
+namespace minzaro::ui {
+
+namespace {
+
+constexpr int kClientWidth = 519;
+constexpr int kClientHeight = 385;
+constexpr int kStatusBarHeight = 19;
+// The tick runs about as often as the original platform's fastest timer did
+// (15.6 ms there); a 1 ms timer would wake a laptop a thousand times a second.
+constexpr int kTickMs = 15;
+
+QIcon programIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x1f, 0x6f, 0xb5));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(1, 1, 30, 30);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("M"));
+    return QIcon(pixmap);
+}
+
+QGroupBox* group(QWidget* parent, const char* title, int x, int y, int w, int h) {
+    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+    box->setGeometry(x, y, w, h);
+    return box;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Program& program, HandlerGuard& guard)
+    : program_(program), form1_(program.Form1), guard_(guard) {
+    setWindowTitle(QStringLiteral("Minzaro  V 1.3"));
+    setWindowIcon(programIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    // The original's dialog font is narrower than the desktop's: a slightly smaller
+    // font keeps every caption inside the original's pixel layout.
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    setFont(font);
+
+    auto* client = new QWidget(this);
+    buildControls(client);
+    setCentralWidget(client);
+    buildMenu();
+    buildStatusBar();
+    client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(160, 330);
+
+    tray_.setIcon(windowIcon());
+    tray_.setToolTip(QStringLiteral("Minzaro"));
+    connect(&tray_, &QSystemTrayIcon::activated, this, &MainWindow::restoreFromTray);
+    form1_.ApplicationEvents1Minimize = [this] { minimizeToTray(); };
+    startTimers();
+}
+
+QLabel* MainWindow::label(QWidget* parent, const char* text, int x, int y) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y) {
+    auto* l = new QLabel(parent);
+    l->move(x, y);
+    l->setMinimumWidth(88);
+    bind(l, field);
+    l->adjustSize();
+    l->resize(90, l->height());
+    return l;
+}
+
+void MainWindow::buildControls(QWidget* client) {
+    MainForm& f = form1_.form;
+    label(client, "Datum:", 8, 9);
+    label(client, "Zeit von:", 62, 9);
+    label(client, "Zeit bis:", 115, 9);
+    label(client, "Dauer:", 164, 9);
+
+    auto* edit3 = new QLineEdit(client);
+    edit3->setGeometry(8, 27, 321, 21);
+    edit3->setReadOnly(true);
+    edit3->setCursor(Qt::ForbiddenCursor);
+    bind(edit3, f.Edit3);
+
+    auto* list = new QTreeView(client);
+    list->setObjectName(QStringLiteral("ListView1"));
+    list->setGeometry(8, 48, 321, 316);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setModel(new ListModel(f.ListView1, {"Datum", "Von", "Bis", "Dauer", "Traffic"}, list));
+    const int widths[] = {62, 55, 55, 45, 84};
+    for (int c = 0; c < 5; ++c) list->setColumnWidth(c, widths[c]);
+    list->header()->setStretchLastSection(false);
+
+    auto* online = group(client, "Online-Status", 344, 0, 169, 89);
+    label(online, "Status:", 10, 18);
+    label(online, f.Label1, 78, 18);
+    label(online, "Online Zeit:", 10, 34);
+    label(online, f.Label20, 78, 34);
+    label(online, "Traffic ca.:", 10, 50);
+    label(online, f.Label26, 78, 50);
+    label(online, "Speed ca.:", 10, 66);
+    label(online, f.Label28, 78, 66);
+
+    auto* time = group(client, "Zeit", 344, 96, 169, 57);
+    label(time, "Datum:", 35, 16);
+    label(time, f.Label14, 83, 16);
+    label(time, "Uhrzeit:", 35, 32);
+    label(time, f.Label15, 83, 32);
+
+    auto* settings = group(client, "Einstellungen", 344, 160, 169, 113);
+    auto* box1 = new QCheckBox(QStringLiteral("&Automatisch Speichern"), settings);
+    box1->move(8, 16);
+    bind(box1, f.CheckBox1);
+    auto* box2 = new QCheckBox(QStringLiteral("Au&tomatisch Laden"), settings);
+    box2->move(8, 32);
+    bind(box2, f.CheckBox2);
+    auto* box3 = new QCheckBox(QStringLiteral("Beim Start Minimieren"), settings);
+    box3->move(8, 48);
+    bind(box3, f.CheckBox3);
+    for (auto* box : {box1, box2, box3}) box->adjustSize();
+    label(settings, "Dateiname:", 6, 67);
+    auto* edit1 = new QLineEdit(settings);
+    edit1->setObjectName(QStringLiteral("Edit1"));
+    edit1->setGeometry(72, 64, 89, 21);
+    bind(edit1, f.Edit1);
+    label(settings, "Verzögerung:", 6, 88);
+    auto* edit4 = new QLineEdit(settings);
+    edit4->setObjectName(QStringLiteral("Edit4"));
+    edit4->setGeometry(72, 87, 25, 21);
+    bind(edit4, f.Edit4);
+    // Typing is limited to two characters; the program itself may set more.
+    connect(edit4, &QLineEdit::textEdited, edit4, [edit4, &f](const QString& text) {
+        if (text.size() > 2) edit4->setText(QString::fromStdString(f.Edit4.text()));
+    });
+    label(settings, "Sek", 106, 91);
+
+    auto* usage = group(client, "Verbrauch", 344, 280, 169, 81);
+    label(usage, "Durchschnit (h):", 6, 16);
+    auto* l7 = label(usage, f.Label7, 92, 16);
+    l7->resize(40, l7->height());
+    label(usage, f.Label8, 134, 16)->resize(34, l7->height());
+    label(usage, "Gesamt (h):", 6, 32);
+    label(usage, f.Label9, 92, 32)->resize(76, l7->height());
+    label(usage, "Gesamt betrag:", 6, 48);
+    label(usage, f.Label10, 92, 48)->resize(76, l7->height());
+    label(usage, "Traffic ca.:", 6, 64);
+    label(usage, f.Label33, 92, 64)->resize(76, l7->height());
+}
+
+void MainWindow::buildMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
+    file->addAction(QStringLiteral("&Laden"), this, [this] { guarded("Laden1Click", [this] { form1_.Laden1Click(); }); });
+    file->addAction(QStringLiteral("&Neu"), this, [this] { guarded("Berechnen3Click", [this] { form1_.Berechnen3Click(); }); });
+    file->addAction(QStringLiteral("&Speichern"), this, [this] { guarded("berechnen2Click", [this] { form1_.berechnen2Click(); }); });
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Optionen"));
+    options->addAction(QStringLiteral("&Berechnen"), this, [this] { guarded("Berechnen1Click", [this] { form1_.Berechnen1Click(); }); });
+    options->addAction(QStringLiteral("&Preis Einstellungen"), this, [this] {
+        guarded("PreisEinstellungen1Click", [this] { form1_.PreisEinstellungen1Click(); });
+    });
+    options->addAction(QStringLiteral("&Zeitlimit Einstellungen"), this, [this] {
+        guarded("ZeitlimitEinstellungen1Click", [this] { form1_.ZeitlimitEinstellungen1Click(); });
+    });
+    options->addAction(QStringLiteral("&Traffic Einstellungen"), this, [this] {
+        guarded("rafficEinstellungen1Click", [this] { form1_.rafficEinstellungen1Click(); });
+    });
+    menuBar()->addAction(QStringLiteral("&Help"), this, [this] { guarded("Help1Click", [this] { form1_.Help1Click(); }); });
+}
+
+void MainWindow::buildStatusBar() {
+    StatusField& field = form1_.form.StatusBar1;
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(kStatusBarHeight);
+    const int widths[] = {100, 293, 50};
+    std::array<QLabel*, 3> panels{};
+    for (int i = 0; i < 3; ++i) {
+        panels[static_cast<std::size_t>(i)] = new QLabel(bar);
+        panels[static_cast<std::size_t>(i)]->setFixedWidth(widths[i]);
+        bar->addWidget(panels[static_cast<std::size_t>(i)], i == 1 ? 1 : 0);
+    }
+    auto show = [panels, &field] {
+        for (int i = 0; i < 3; ++i) panels[static_cast<std::size_t>(i)]->setText(QString::fromStdString(field.panel(i)));
+    };
+    field.onView = show;
+    show();
+}
+
+void MainWindow::startTimers() {
+    timer1_.setTimerType(Qt::CoarseTimer);
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        guarded("Timer1Timer", [this] { form1_.Timer1Timer(); });
+        guarded("DialogTimers", [this] { program_.dialogTimers(); });
+    });
+    connect(&timer2_, &QTimer::timeout, this, [this] { guarded("Timer2Timer", [this] { form1_.Timer2Timer(); }); });
+    connect(&timer3_, &QTimer::timeout, this, [this] { guarded("Timer3Timer", [this] { form1_.Timer3Timer(); }); });
+    timer1_.start(kTickMs);
+    timer2_.start(1000);
+    timer3_.start(1020);
+}
+
+void MainWindow::guarded(const char* name, const std::function<void()>& handler) { guard_.run(name, handler); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    guarded("FormClose", [this, &mayClose] { mayClose = form1_.FormClose(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    tray_.hide();
+    QApplication::quit();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        // Leave the state change handling first; hiding inside it confuses some window managers.
+        QTimer::singleShot(0, this, [this] { minimizeToTray(); });
+    }
+}
+
+void MainWindow::minimizeToTray() {
+    // Without a notification area the window stays minimized as usual, so it can
+    // never be lost.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!isMinimized()) showMinimized();
+        return;
+    }
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    hide();
+    tray_.show();
+}
+
+void MainWindow::restoreFromTray(QSystemTrayIcon::ActivationReason reason) {
+    if (reason != QSystemTrayIcon::Trigger) return;
+    showNormal();
+    tray_.hide();
+    raise();
+    activateWindow();
+}
+
+}  // namespace minzaro::ui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "tracking/HandlerGuard.h"
+#include "tracking/Program.h"
+
+namespace minzaro::ui {
+
+// The main window "Minzaro  V 1.3": a view of the main window's model. Its timers
+// drive the tick, the clock and the traffic meter; every call into the logic goes
+// through the handler guard.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(Program& program, HandlerGuard& guard);
+
+    // Hides the window to the notification area, where the desktop has one.
+    void minimizeToTray();
+    [[nodiscard]] QSystemTrayIcon& trayIcon() { return tray_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls(QWidget* client);
+    void buildMenu();
+    void buildStatusBar();
+    void startTimers();
+    void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
+    QLabel* label(QWidget* parent, const char* text, int x, int y);
+    QLabel* label(QWidget* parent, TextField& field, int x, int y);
+    void guarded(const char* name, const std::function<void()>& handler);
+
+    Program& program_;
+    TForm1& form1_;
+    HandlerGuard& guard_;
+    QTimer timer1_;
+    QTimer timer2_;
+    QTimer timer3_;
+    QSystemTrayIcon tray_;
+};
+
+}  // namespace minzaro::ui

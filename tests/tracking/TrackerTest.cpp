@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "fakes/Rig.h"
+#include "fakes/TempDir.h"
+
+namespace minzaro::test {
+namespace {
+
+class Tracker : public ::testing::Test {
+protected:
+    Tracker() {
+        rig.clock.set("16.12.2026", "10:00:00");
+        rig.tick();
+    }
+    Rig rig;
+};
+
+TEST_F(Tracker, StaysIdleWhileOffline) {
+    for (int i = 0; i < 5; ++i) rig.second();
+    EXPECT_EQ(rig.form.Edit3.text(), "");
+    EXPECT_EQ(rig.form.Label1.text(), "Offline");
+    EXPECT_EQ(rig.form.Memo1.size(), 0u);
+    EXPECT_EQ(rig.form.Label14.text(), "16.12.2026");
+    EXPECT_EQ(rig.form.Label15.text(), "10:00:05");
+}
+
+TEST_F(Tracker, OpensOnTheTickTheLinkComesUpAndClosesOnTheTickItDrops) {
+    rig.clock.advance(1);
+    rig.goOnline();
+    EXPECT_EQ(rig.form.Label1.text(), "Online");
+    EXPECT_EQ(rig.form.Edit3.text(), "16.12.2026   10:00:01");
+    EXPECT_EQ(rig.settings.value("tz"), "16.12.2026   10:00:01   10:00:01   00:00") << "journal written in the same tick";
+    EXPECT_EQ(rig.settings.value("tz1"), "0 KByte");
+
+    rig.form.Edit4.setText("0");
+    for (int i = 0; i < 75; ++i) rig.second();
+    rig.clock.advance(1);
+    rig.goOffline();
+
+    const std::string entry = "16.12.2026   10:00:01   10:01:17   00:02 0 KByte";
+    EXPECT_EQ(rig.form.Edit3.text(), entry) << "the closed entry stays until the next tick";
+    ASSERT_EQ(rig.form.Memo1.size(), 1u);
+    EXPECT_EQ(rig.form.Memo1.at(0), entry);
+    ASSERT_EQ(rig.form.ListView1.size(), 1u);
+    EXPECT_EQ(rig.form.ListView1.at(0), (ListRow{"16.12.2026", "10:00:01", "10:01:17", "00:02", "0 KByte"}));
+    EXPECT_EQ(rig.form.Edit4.text(), "30");
+    EXPECT_EQ(rig.settings.value("tz"), "-");
+    EXPECT_EQ(rig.settings.value("tz1"), "-");
+
+    rig.tick();
+    EXPECT_EQ(rig.form.Edit3.text(), "");
+    EXPECT_EQ(rig.form.Memo1.size(), 1u);
+}
+
+TEST_F(Tracker, AProxyCountsAsOnline) {
+    rig.connection.proxy = true;
+    rig.tick();
+    EXPECT_EQ(rig.form.Label1.text(), "Proxyserver");
+    EXPECT_EQ(rig.state.EntryOpen, 1);
+    EXPECT_FALSE(rig.form1.FormClose());
+    EXPECT_EQ(rig.ui.texts(), std::vector<std::string>{"Treenen Sie zuerst die Verbindung"});
+}
+
+TEST_F(Tracker, TwentyTwoCharactersAreNeitherClearedNorClosed) {
+    rig.state.EntryOpen = 1;
+    rig.form.Edit3.setText(std::string(22, 'x'));
+    rig.tick();
+    EXPECT_EQ(rig.form.Edit3.text(), std::string(22, 'x'));
+    EXPECT_EQ(rig.form.Memo1.size(), 0u);
+    EXPECT_EQ(rig.state.EntryOpen, 1);
+}
+
+TEST_F(Tracker, RefusesToCloseTheWindowWhileOnline) {
+    EXPECT_TRUE(rig.form1.FormClose());
+    rig.goOnline();
+    EXPECT_FALSE(rig.form1.FormClose());
+    EXPECT_EQ(rig.ui.boxes.back().kind, "information");
+    EXPECT_EQ(rig.ui.boxes.back().text, "Treenen Sie zuerst die Verbindung");
+    rig.goOffline();
+    EXPECT_TRUE(rig.form1.FormClose());
+}
+
+TEST_F(Tracker, ALinkListThatCannotBeReadEndsTheTickAtTheConnectionState) {
+    rig.connection.failing = true;
+    rig.clock.advance(3);
+    EXPECT_THROW(rig.form1.Timer1Timer(), ERasError);
+    EXPECT_EQ(rig.form.Label15.text(), "10:00:00") << "the stages after the connection state did not run";
+    rig.connection.failing = false;
+    rig.tick();
+    EXPECT_EQ(rig.form.Label15.text(), "10:00:03");
+}
+
+// ---- the online clock ----
+
+TEST_F(Tracker, StartDelayCountsDownBeforeTheClockRuns) {
+    rig.goOnline();
+    rig.form1.Timer2Timer();
+    EXPECT_EQ(rig.form.Edit4.text(), "29");
+    for (int i = 2; i <= 30; ++i) {
+        rig.clock.advance(1);
+        rig.form1.Timer2Timer();
+    }
+    EXPECT_EQ(rig.form.Edit4.text(), "0");
+    EXPECT_EQ(rig.form.Label20.text(), "00:00:00") << "first reading taken in the 30th step";
+    rig.clock.advance(1);
+    rig.form1.Timer2Timer();
+    EXPECT_EQ(rig.form.Label20.text(), "00:00:01");
+}
+
+TEST_F(Tracker, ClockCarriesAcrossMidnightAndTheYearEnd) {
+    rig.clock.set("31.12.2026", "23:59:00");
+    rig.form.Edit4.setText("0");
+    rig.goOnline();
+    rig.form1.Timer2Timer();
+    for (int i = 0; i < 3600; ++i) rig.second();
+    EXPECT_EQ(rig.form.Label14.text(), "01.01.2027");
+    EXPECT_EQ(rig.form.Label20.text(), "01:00:00");
+    rig.goOffline();
+    EXPECT_EQ(rig.form.Memo1.at(0), "31.12.2026   23:59:00   00:59:00   01:00 0 KByte");
+}
+
+TEST_F(Tracker, ClockStepsThatComeLateOrAtTheHourCarryOnce) {
+    rig.form.Edit4.setText("0");
+    rig.goOnline();
+    rig.form1.Timer2Timer();
+    rig.state.ClockSeconds = 59;
+    rig.clock.advance(2);
+    rig.form1.Timer2Timer();
+    EXPECT_EQ(rig.form.Label20.text(), "00:01:00") << "seconds beyond the 60th are dropped";
+
+    rig.state.ClockHours = 0;
+    rig.state.ClockMinutes = 59;
+    rig.state.ClockSeconds = 59;
+    rig.clock.advance(1);
+    rig.form1.Timer2Timer();
+    EXPECT_EQ(rig.form.Label20.text(), "01:00:00");
+
+    rig.state.ClockHours = 99;
+    rig.state.ClockMinutes = 59;
+    rig.state.ClockSeconds = 59;
+    rig.clock.advance(1);
+    rig.form1.Timer2Timer();
+    EXPECT_EQ(rig.form.Label20.text(), "100:00:00");
+}
+
+// ---- the delay box and the main window's settings ----
+
+TEST_F(Tracker, DelayBoxRepairsInvalidInput) {
+    struct Case {
+        const char* typed;
+        bool autoLoad;
+        const char* storedCount;
+        const char* shown;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a", false, "", "30", "Es können nur Zahlen eingegeben werden"},
+        {"", false, "", "30", "Es können nur Zahlen eingegeben werden"},
+        {"-5", false, "", "30", "Es können nur positive Zahlen eingegeben werden"},
+        {"a", true, "45", "45", "Es können nur Zahlen eingegeben werden"},
+        {"-5", true, "45", "45", "Es können nur positive Zahlen eingegeben werden"},
+        {"a", true, "zz", "30", "Es können nur Zahlen eingegeben werden"},
+    };
+    for (const auto& c : cases) {
+        Rig r;
+        r.form.Edit1.setText("log.txt");
+        r.tick();
+        r.settings.values["count"] = c.storedCount;
+        r.form.CheckBox2.setChecked(c.autoLoad);
+        r.form.Edit4.setText("12");
+        r.form.Edit4.setText(c.typed);
+        EXPECT_EQ(r.form.Edit4.text(), c.shown) << c.typed;
+        EXPECT_EQ(r.ui.texts(), std::vector<std::string>{c.message}) << c.typed;
+    }
+}
+
+TEST_F(Tracker, FreshUserWritesNothingUntilASettingChanges) {
+    for (int i = 0; i < 3; ++i) rig.second();
+    EXPECT_EQ(rig.settings.accesses, 0);
+    rig.form.Edit1.setText("log.txt");
+    rig.tick();
+    EXPECT_EQ(rig.settings.writes,
+              (std::vector<std::string>{"count", "datei-name", "a-speichern", "a-laden", "minimieren"}));
+    EXPECT_EQ(rig.settings.value("count"), "30");
+    EXPECT_EQ(rig.settings.value("datei-name"), "log.txt");
+    EXPECT_EQ(rig.settings.value("a-laden"), "0");
+}
+
+TEST_F(Tracker, SettingsChangedWhileOnlineAreWrittenAfterTheConnection) {
+    rig.goOnline();
+    rig.form.Edit1.setText("neu.txt");
+    rig.tick();
+    EXPECT_EQ(rig.settings.value("datei-name"), "");
+    rig.goOffline();
+    EXPECT_EQ(rig.settings.value("datei-name"), "neu.txt");
+}
+
+TEST_F(Tracker, AutomaticLoadingAppliesTheStoredSettings) {
+    TempDir dir;
+    Rig r;
+    r.settings.values = {{"a-laden", "1"}, {"a-speichern", "0"}, {"count", "12"}, {"datei-name", "x.y"}};
+    r.tick();
+    EXPECT_TRUE(r.form.CheckBox2.checked());
+    EXPECT_FALSE(r.form.CheckBox1.checked());
+    EXPECT_EQ(r.form.Edit4.text(), "12");
+    EXPECT_EQ(r.form.Edit1.text(), "x.y");
+    EXPECT_EQ(r.state.LogFileName, "x.y");
+    EXPECT_EQ(r.state.ScrambleKey, 'x');
+}
+
+TEST_F(Tracker, StartsMinimizedAtTheSecondTick) {
+    TempDir dir;
+    Rig r;
+    int hidden = 0;
+    r.form1.ApplicationEvents1Minimize = [&] { ++hidden; };
+    r.settings.values = {{"a-laden", "1"}, {"minimieren", "1"}, {"datei-name", "x.y"}, {"count", "30"}};
+    r.tick();
+    EXPECT_EQ(hidden, 0);
+    r.tick();
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(r.form.CheckBox3.checked());
+    r.tick();
+    EXPECT_EQ(hidden, 1) << "the first tick created the missing log, the second loaded it";
+}
+
+TEST_F(Tracker, EmptyFileNameDisablesAndUnticksTheAutomaticBoxes) {
+    rig.form.Edit1.setText("a");
+    rig.tick();
+    rig.form.CheckBox1.setChecked(true);
+    rig.tick();
+    EXPECT_TRUE(rig.form.CheckBox1.enabled());
+    EXPECT_FALSE(rig.form.CheckBox3.enabled()) << "minimizing at start needs automatic loading";
+    rig.form.Edit1.setText("");
+    rig.tick();
+    EXPECT_FALSE(rig.form.CheckBox1.checked());
+    EXPECT_FALSE(rig.form.CheckBox1.enabled());
+    EXPECT_FALSE(rig.form.CheckBox2.checked());
+    EXPECT_FALSE(rig.form.CheckBox3.enabled());
+    EXPECT_EQ(rig.state.ScrambleKey, 'a') << "the key keeps its last value";
+}
+
+// ---- the journal ----
+
+TEST_F(Tracker, JournalOfAKilledRunReachesTheLogAtTheNextOfflineStart) {
+    {
+        Rig before;
+        before.clock.set("16.12.2026", "09:00:00");
+        before.form.Edit4.setText("0");
+        before.goOnline();
+        before.form.Label26.setText("3.52 MByte");
+        before.form1.Timer2Timer();
+        for (int i = 0; i < 37 * 60 + 12; ++i) before.second();
+        rig.settings.values = before.settings.values;  // the program dies here
+    }
+    EXPECT_EQ(rig.settings.value("tz"), "16.12.2026   09:00:00   09:37:12   00:38");
+
+    rig.tick();
+    ASSERT_EQ(rig.form.Memo1.size(), 1u);
+    EXPECT_EQ(rig.form.Memo1.at(0), "16.12.2026   09:00:00   09:37:12   00:38 3.52 MByte");
+    EXPECT_EQ(rig.form.ListView1.size(), 1u);
+    EXPECT_EQ(rig.settings.value("tz"), "-");
+    EXPECT_EQ(rig.settings.value("tz1"), "-");
+    rig.tick();
+    EXPECT_EQ(rig.form.Memo1.size(), 1u);
+}
+
+TEST_F(Tracker, JournalOfAKilledRunIsOverwrittenWhenStartedOnline) {
+    rig.settings.values["tz"] = "16.12.2026   09:00:00   09:37:12   00:38";
+    rig.settings.values["tz1"] = "3.52 MByte";
+    rig.goOnline();
+    EXPECT_EQ(rig.settings.value("tz"), "16.12.2026   10:00:00   10:00:00   00:00");
+    rig.goOffline();
+    EXPECT_EQ(rig.form.Memo1.size(), 1u);
+}
+
+TEST_F(Tracker, JournalWriteDoesNotMoveTheClock) {
+    rig.form.Edit4.setText("0");
+    rig.goOnline();
+    rig.state.ClockMinutes = 5;
+    rig.state.ClockSeconds = 1;
+    rig.tick();
+    EXPECT_EQ(rig.settings.value("tz").substr(rig.settings.value("tz").size() - 5), "00:06");
+    EXPECT_EQ(rig.state.ClockMinutes, 5);
+}
+
+}  // namespace
+}  // namespace minzaro::test
