@@ -4,7 +4,7 @@
 
 namespace minzaro {
 
-inline constexpr const char* kCreditText = "Minzaro 1.3";
+inline constexpr const char* kCreditText = "Minzaro";
 
 // The controls of the main window whose texts and states the logic reads and
 // writes. The Qt window binds its widgets to these fields and adds nothing.

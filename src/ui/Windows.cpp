@@ -3,8 +3,20 @@
 namespace minzaro::ui {
 
 Windows::Windows(Program& program, HandlerGuard& guard, QtUserInterface& ui)
-    : program_(program), guard_(guard), main_(std::make_unique<MainWindow>(program, guard)) {
+    : program_(program),
+      guard_(guard),
+      main_(std::make_unique<MainWindow>(program, guard)),
+      help_(std::make_unique<Unit2>(main_.get())),
+      generic_(std::make_unique<Unit3>(main_.get())),
+      timeDialog_(std::make_unique<Unit4>(program.AboutBox1, guard, main_.get())),
+      tariffDialog_(std::make_unique<Unit5>(program.AboutBox2, guard, main_.get())),
+      trafficDialog_(std::make_unique<Unit6>(program.AboutBox3, guard, main_.get())) {
     ui.setParentWindow(main_.get());
+    ui.registerDialog(program.AboutBox, help_.get());
+    ui.registerDialog(program.OKBottomDlg, generic_.get());
+    ui.registerDialog(program.AboutBox1, timeDialog_.get());
+    ui.registerDialog(program.AboutBox2, tariffDialog_.get());
+    ui.registerDialog(program.AboutBox3, trafficDialog_.get());
 }
 
 Windows::~Windows() = default;

@@ -5,6 +5,11 @@
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
 #include "ui/QtUserInterface.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+#include "ui/Unit6.h"
 #include "ui/unit1.h"
 
 namespace minzaro::ui {
@@ -24,6 +29,11 @@ private:
     Program& program_;
     HandlerGuard& guard_;
     std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<Unit2> help_;
+    std::unique_ptr<Unit3> generic_;
+    std::unique_ptr<Unit4> timeDialog_;
+    std::unique_ptr<Unit5> tariffDialog_;
+    std::unique_ptr<Unit6> trafficDialog_;
 };
 
 }  // namespace minzaro::ui

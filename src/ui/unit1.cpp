@@ -61,7 +61,7 @@ MainWindow::MainWindow(Program& program, HandlerGuard& guard)
     // The original's dialog font is narrower than the desktop's: a slightly smaller
     // font keeps every caption inside the original's pixel layout.
     QFont font = QApplication::font();
-    font.setPixelSize(11);
+    font.setPixelSize(10);
     setFont(font);
 
     auto* client = new QWidget(this);
@@ -157,11 +157,17 @@ void MainWindow::buildControls(QWidget* client) {
     auto* edit4 = new QLineEdit(settings);
     edit4->setObjectName(QStringLiteral("Edit4"));
     edit4->setGeometry(72, 87, 25, 21);
+    // Typing is limited to two characters; a longer delay that the program sets
+    // (a stored one, counting down) is shown whole.
+    auto limitTyping = [edit4, &f] {
+        edit4->setMaxLength(std::max<int>(2, static_cast<int>(f.Edit4.text().size())));
+    };
+    limitTyping();
     bind(edit4, f.Edit4);
-    // Typing is limited to two characters; the program itself may set more.
-    connect(edit4, &QLineEdit::textEdited, edit4, [edit4, &f](const QString& text) {
-        if (text.size() > 2) edit4->setText(QString::fromStdString(f.Edit4.text()));
-    });
+    f.Edit4.onView = [limitTyping, show = f.Edit4.onView] {
+        limitTyping();
+        show();
+    };
     label(settings, "Sek", 106, 91);
 
     auto* usage = group(client, "Verbrauch", 344, 280, 169, 81);
@@ -201,7 +207,7 @@ void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(kStatusBarHeight);
-    const int widths[] = {100, 293, 50};
+    const int widths[] = {112, 281, 50};
     std::array<QLabel*, 3> panels{};
     for (int i = 0; i < 3; ++i) {
         panels[static_cast<std::size_t>(i)] = new QLabel(bar);

@@ -21,6 +21,8 @@ public:
     // Hides the window to the notification area, where the desktop has one.
     void minimizeToTray();
     [[nodiscard]] QSystemTrayIcon& trayIcon() { return tray_; }
+    // A left click on the icon brings the window back; other clicks do nothing.
+    void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -31,7 +33,6 @@ private:
     void buildMenu();
     void buildStatusBar();
     void startTimers();
-    void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
     QLabel* label(QWidget* parent, const char* text, int x, int y);
     QLabel* label(QWidget* parent, TextField& field, int x, int y);
     void guarded(const char* name, const std::function<void()>& handler);
