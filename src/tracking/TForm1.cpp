@@ -56,15 +56,9 @@ void TForm1::FormCreate() { timer1Enabled_ = meter.FormCreate(); }
 // ---- the tick ----
 
 void TForm1::Timer1Timer() {
-    // A message box shown by a stage runs a nested event loop; the tick must not
-    // start again inside itself, or one connection could be closed twice.
-    if (!timer1Enabled_ || inTick_) return;
-    inTick_ = true;
-    struct Leave {
-        bool& flag;
-        ~Leave() { flag = false; }
-    } leave{inTick_};
-
+    // A message box shown by a stage runs a nested event loop in which further
+    // ticks run: tracking must not stall behind a box the user has not closed yet.
+    if (!timer1Enabled_) return;
     startMinimized();
     // Today, from the texts the previous tick took.
     SplitFields(state.DateText, '.', state.Fields);

@@ -90,7 +90,6 @@ public:
 
 private:
     bool timer1Enabled_ = true;
-    bool inTick_ = false;
 };
 
 }  // namespace minzaro

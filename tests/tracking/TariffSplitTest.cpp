@@ -23,7 +23,8 @@ protected:
         fillRow(rig.program.AboutBox2, 0, true, kWorkdays, "08:00", "18:00", "2.5");
         rig.clock.advance(1);
         rig.goOnline();
-        for (int i = 0; i < 50 * 60; ++i) rig.second();
+        for (int i = 0; i < 50 * 60; ++i)
+            rig.second();
         rig.goOffline();
     }
     Rig rig;
@@ -32,15 +33,18 @@ protected:
 TEST_F(TariffSplit, SplitsAtTheEndOfTheRowOnAWeekday) {
     connect("16.12.2026");  // a Wednesday
     ASSERT_EQ(rig.form.Memo1.size(), 2u);
-    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)), std::make_pair(std::string("17:30:00"), std::string("18:00:00")));
-    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(1)), std::make_pair(std::string("18:00:00"), std::string("18:20:00")));
+    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)),
+              std::make_pair(std::string("17:30:00"), std::string("18:00:00")));
+    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(1)),
+              std::make_pair(std::string("18:00:00"), std::string("18:20:00")));
     EXPECT_EQ(rig.form.ListView1.size(), 2u);
 }
 
 TEST_F(TariffSplit, DoesNotSplitOnASaturday) {
     connect("19.12.2026");
     ASSERT_EQ(rig.form.Memo1.size(), 1u);
-    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)), std::make_pair(std::string("17:30:00"), std::string("18:20:00")));
+    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)),
+              std::make_pair(std::string("17:30:00"), std::string("18:20:00")));
 }
 
 }  // namespace

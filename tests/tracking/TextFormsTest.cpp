@@ -75,7 +75,9 @@ TEST(NumberReading, IntegerReadingAcceptsDecimalAndHexadecimalAndReportsTheRest)
     for (const auto& c : cases) {
         const IntegerReading r = readInteger(c.text);
         EXPECT_EQ(r.ok, c.ok) << '"' << c.text << '"';
-        if (c.ok || c.value != INT32_MIN) EXPECT_EQ(r.value, c.value) << '"' << c.text << '"';
+        if (c.ok || c.value != INT32_MIN) {
+            EXPECT_EQ(r.value, c.value) << '"' << c.text << '"';
+        }
     }
 }
 

@@ -285,3 +285,27 @@ TEST_F(Tracker, JournalWriteDoesNotMoveTheClock) {
 
 }  // namespace
 }  // namespace minzaro::test
+
+namespace minzaro::test {
+namespace {
+
+TEST(TrackerUnderABox, TicksUnderTheMissingLogMessageLoadTheLogOnce) {
+    TempDir dir;
+    Rig r;
+    r.settings.values = {{"a-laden", "1"}, {"datei-name", "monat.log"}, {"count", "30"}};
+    int nested = 0;
+    r.ui.whileBoxOpen = [&] {
+        if (++nested <= 3) r.tick();
+    };
+    r.tick();
+    EXPECT_EQ(r.ui.texts(), std::vector<std::string>{"Datei monat.log nicht vorhanden."});
+    EXPECT_EQ(r.state.SettingsLoad, SettingsLoadState::Done) << "a tick under the box found the created file";
+    r.connection.dialConnections = 1;
+    r.tick();
+    r.connection.dialConnections = 0;
+    r.tick();
+    EXPECT_EQ(r.form.Memo1.size(), 1u);
+}
+
+}  // namespace
+}  // namespace minzaro::test
