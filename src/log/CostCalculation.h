@@ -1,13 +1,24 @@
 #pragma once
 
+#include <cstdint>
+
 #include "tariffs/TariffTable.h"
 #include "tracking/MainForm.h"
 #include "tracking/TrackerState.h"
 
 namespace minzaro {
 
+// True when a connection starting at start lies in the tariff window from..to, both
+// ends included; a window may run over midnight (22:00 to 6:00). A window from 0:00
+// to 0:00 is the whole day, as the tariff dialog takes it; other equal ends hold
+// only their own minute. Times beyond the day run on into the next one (24:00 is
+// midnight).
+[[nodiscard]] bool StartInWindow(std::int64_t fromHours, std::int64_t fromMinutes,
+                                 std::int64_t toHours, std::int64_t toMinutes,
+                                 std::int64_t startHours, std::int64_t startMinutes);
+
 // "&Berechnen": hours, averages, amount and traffic of the memo's lines into the
-// "Verbrauch" labels. (Being built with the tariff work.)
-inline void Button1Click(MainForm&, TrackerState&, const TariffTable&) {}
+// "Verbrauch" labels. Today is state.DateText.
+void Button1Click(MainForm& form, TrackerState& state, const TariffTable& table);
 
 }  // namespace minzaro

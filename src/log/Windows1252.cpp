@@ -60,7 +60,8 @@ std::string toWindows1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
-    while (pos < utf8.size()) out.push_back(encode(decodeUtf8(utf8, pos)));
+    while (pos < utf8.size())
+        out.push_back(encode(decodeUtf8(utf8, pos)));
     return out;
 }
 

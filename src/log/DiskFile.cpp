@@ -1,0 +1,216 @@
+#include "log/DiskFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace minzaro {
+
+namespace {
+
+std::string reason(int error) {
+    return std::strerror(error);
+}
+
+[[noreturn]] void throwFor(const std::string& what, const std::string& name, int error) {
+    throw std::runtime_error("Die Datei " + name + " " + what + ": " + reason(error));
+}
+
+[[noreturn]] void throwNotRegular(const std::string& what, const std::string& name, mode_t mode) {
+    throwFor(what, name, S_ISDIR(mode) ? EISDIR : EINVAL);
+}
+
+// O_NONBLOCK keeps a pipe or a device from stalling the program; on a regular
+// file it changes nothing.
+int openNonBlocking(const std::string& name, int flags, struct stat& st) {
+    const int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writing through a symbolic link replaces the file it points to, not the link.
+std::string resolvedTarget(const std::string& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+    char resolved[PATH_MAX];
+    if (::realpath(name.c_str(), resolved) == nullptr) return name;
+    return resolved;
+}
+
+void syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    static_cast<void>(::fsync(fd));
+    ::close(fd);
+}
+
+std::atomic<unsigned> replacementCounter{0};
+
+}  // namespace
+
+// ---- reading ----
+
+std::optional<FileReader> FileReader::open(const std::string& name) {
+    const std::string what = "konnte nicht gelesen werden";
+    struct stat st {};
+    const int fd = openNonBlocking(name, O_RDONLY, st);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throwFor(what, name, errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throwNotRegular(what, name, st.st_mode);
+    }
+    return FileReader(name, fd, static_cast<std::uint64_t>(st.st_size));
+}
+
+FileReader::FileReader(FileReader&& other) noexcept
+    : name_(std::move(other.name_)), fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+
+FileReader::~FileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t FileReader::read(std::span<char> buffer) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t n = ::read(fd_, buffer.data() + filled, buffer.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throwFor("konnte nicht gelesen werden", name_, errno);
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    return filled;
+}
+
+std::optional<std::string> readWholeFile(const std::string& name) {
+    auto reader = FileReader::open(name);
+    if (!reader) return std::nullopt;
+    // One byte more than the size: a file that has grown since shows it by filling it.
+    std::string content(reader->size() + 1, '\0');
+    std::size_t length = reader->read(content);
+    while (length == content.size()) {
+        content.resize(content.size() * 2);
+        length += reader->read(std::span<char>(content).subspan(length));
+    }
+    content.resize(length);
+    return content;
+}
+
+bool opensForReadWrite(const std::string& name) {
+    const std::string what = "lässt sich nicht zum Lesen und Schreiben öffnen";
+    struct stat st {};
+    const int fd = openNonBlocking(name, O_RDWR, st);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        throwFor(what, name, errno);
+    }
+    ::close(fd);
+    if (!S_ISREG(st.st_mode)) throwNotRegular(what, name, st.st_mode);
+    return true;
+}
+
+bool createEmptyFile(const std::string& name) {
+    // Never with O_TRUNC: a file that exists but cannot be opened must keep its content.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        throwFor("konnte nicht angelegt werden", name, errno);
+    }
+    ::close(fd);
+    return true;
+}
+
+// ---- replacing ----
+
+FileReplacement::FileReplacement(const std::string& name)
+    : name_(name), target_(resolvedTarget(name)) {
+    struct stat st {};
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const std::string prefix = directoryOf(target_) + "/." + baseNameOf(target_) + ".neu-" +
+                               std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = prefix + std::to_string(replacementCounter++);
+        // 0666 lets the umask decide, as for any new file.
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) fail(errno);
+    }
+    if (fd_ < 0) fail(EEXIST);
+    // The log keeps the permissions it had.
+    if (exists) static_cast<void>(::fchmod(fd_, st.st_mode & 07777));
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void FileReplacement::fail(int error) {
+    throwFor("konnte nicht gespeichert werden", name_, error);
+}
+
+void FileReplacement::write(std::span<const char> bytes) {
+    const auto start = static_cast<off_t>(written_);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+        written_ += static_cast<std::uint64_t>(n);
+    }
+#ifdef __linux__
+    // Starts writing this part to the disk now, so that the flush before the
+    // rename does not have to wait for all of a large file at once.
+    static_cast<void>(
+        ::sync_file_range(fd_, start, static_cast<off_t>(written_) - start, SYNC_FILE_RANGE_WRITE));
+#endif
+}
+
+void FileReplacement::commit() {
+    if (::fsync(fd_) != 0) fail(errno);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) fail(errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+    committed_ = true;
+    syncDirectory(directoryOf(target_));
+}
+
+void replaceFile(const std::string& name, std::string_view bytes) {
+    FileReplacement replacement(name);
+    replacement.write(bytes);
+    replacement.commit();
+}
+
+}  // namespace minzaro

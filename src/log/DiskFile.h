@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace minzaro {
+
+// The log file on disk. Every failure throws std::runtime_error with a German
+// text that names the file and the system's reason. Only regular files are
+// opened, without blocking, so that a name typed by mistake (a directory, a
+// pipe, a device) gives an error instead of a hang.
+
+// A file opened for reading; closes itself.
+class FileReader {
+public:
+    // Nothing when the file does not exist.
+    [[nodiscard]] static std::optional<FileReader> open(const std::string& name);
+
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&&) = delete;
+    FileReader(const FileReader&) = delete;
+    ~FileReader();
+
+    // Fills as much of the buffer as the file still holds; 0 at its end.
+    [[nodiscard]] std::size_t read(std::span<char> buffer);
+    [[nodiscard]] std::uint64_t size() const { return size_; }
+
+private:
+    FileReader(std::string name, int fd, std::uint64_t size)
+        : name_(std::move(name)), fd_(fd), size_(size) {}
+
+    std::string name_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// The whole content, or nothing when the file does not exist.
+[[nodiscard]] std::optional<std::string> readWholeFile(const std::string& name);
+
+// True when the file exists and opens for reading and writing; false when it
+// does not exist; throws when it exists but cannot be opened so.
+[[nodiscard]] bool opensForReadWrite(const std::string& name);
+
+// Creates an empty file; false when one of that name already exists (it is not touched).
+bool createEmptyFile(const std::string& name);
+
+// New content for a file, written to a file created beside it (same directory)
+// that takes its place only on commit(), once it is completely on disk. Until then
+// the old file is untouched; without a commit the new file is removed again.
+class FileReplacement {
+public:
+    explicit FileReplacement(const std::string& name);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    void write(std::span<const char> bytes);
+    void commit();
+
+private:
+    [[noreturn]] void fail(int error);
+
+    std::string name_;    // as the user typed it, for messages
+    std::string target_;  // the file that is replaced: a symbolic link's target
+    std::string temp_;
+    int fd_ = -1;
+    std::uint64_t written_ = 0;
+    bool committed_ = false;
+};
+
+// Replaces the file's content in one step: afterwards it holds the bytes, or,
+// after an exception, what it held before.
+void replaceFile(const std::string& name, std::string_view bytes);
+
+}  // namespace minzaro

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tracking/FieldArray.h"
+#include "tracking/Fields.h"
+
+namespace minzaro {
+
+// Which log lines the list shows and which the memo keeps after a load. Lines
+// are judged in their stored form (Windows-1252), where a character is a byte,
+// as the field lengths of the log count them.
+
+// Appended before a line is judged for the list, so that an entry without its
+// traffic still yields the traffic fields.
+inline constexpr std::string_view kListDefaultTraffic = " 0.00 Kbyte -";
+
+// On the fields of a line with kListDefaultTraffic appended: start and end are
+// times of 8 characters, and the traffic number is not a plain "0".
+[[nodiscard]] bool AcceptLogLine(const FieldArray& fields);
+
+// The list row of a stored line, or nothing when the list does not show it.
+// Splits into fields (the shared slots), as the list's reading does.
+[[nodiscard]] std::optional<ListRow> listRowOf(std::string_view storedLine, FieldArray& fields);
+
+// True when a stored line leaves the memo after a load: an entry without its
+// traffic, one whose start or end is not a time of 8 characters, or one whose
+// traffic number is a plain "0".
+[[nodiscard]] bool prunedFromMemo(std::string_view storedLine, FieldArray& fields);
+
+// Removes the lines that prunedFromMemo names; the others keep their order.
+void PruneMemoLines(LinesField& memo, FieldArray& fields);
+
+}  // namespace minzaro

@@ -1,0 +1,52 @@
+#include "log/StoredLog.h"
+
+#include <algorithm>
+
+#include "log/Scramble.h"
+#include "log/Windows1252.h"
+
+namespace minzaro {
+
+std::string storedFormOf(const std::vector<std::string>& lines, std::uint8_t key) {
+    std::string bytes;
+    std::size_t size = 0;
+    for (const auto& line : lines)
+        size += line.size() + 2;
+    bytes.reserve(size);
+    for (const auto& line : lines) {
+        bytes += toWindows1252(line);
+        bytes += "\r\n";
+    }
+    scrambleBytes(bytes, 0, key);
+    return bytes;
+}
+
+std::string plainTextOf(std::string stored, std::uint8_t key) {
+    unscrambleBytes(stored, 0, key);
+    return stored;
+}
+
+bool looksLikeLogText(std::string_view plain) {
+    return std::none_of(plain.begin(), plain.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && c != '\r' && c != '\n' && c != '\t';
+    });
+}
+
+std::vector<std::string_view> linesOf(std::string_view plain) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < plain.size()) {
+        const std::size_t end = plain.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(plain.substr(start));
+            break;
+        }
+        lines.push_back(plain.substr(start, end - start));
+        start = end + 1;
+        if (plain[end] == '\r' && start < plain.size() && plain[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+}  // namespace minzaro

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace minzaro {
+
+// The log's bytes on disk: its lines in Windows-1252, each ended by CR LF, then
+// scrambled under the key of the file name.
+
+// The stored bytes of the memo's (UTF-8) lines.
+[[nodiscard]] std::string storedFormOf(const std::vector<std::string>& lines, std::uint8_t key);
+
+// The plain text of stored bytes (the same bytes, unscrambled).
+[[nodiscard]] std::string plainTextOf(std::string stored, std::uint8_t key);
+
+// False when the text holds control characters that no log line contains: the
+// file was written under another key, or it is no log at all.
+[[nodiscard]] bool looksLikeLogText(std::string_view plain);
+
+// The lines of a plain text, still in Windows-1252 and pointing into it. CR LF, a
+// bare LF and a bare CR all end a line; a last line may lack its end.
+[[nodiscard]] std::vector<std::string_view> linesOf(std::string_view plain);
+
+}  // namespace minzaro

@@ -1,0 +1,231 @@
+#include "tariffs/TAboutBox2.h"
+
+#include "tariffs/TariffTime.h"
+#include "tracking/FieldArray.h"
+#include "tracking/NumberReading.h"
+
+namespace minzaro {
+
+namespace {
+
+constexpr std::string_view kOneWeekdayMissing = "Es fehlt ein Wochentag.";
+constexpr std::string_view kWeekdaysMissing = "Es fehlen Wochentage.";
+constexpr std::string_view kAllDayTwice = "Rund um die Uhr, kann nur einmal eingebeben werden.";
+constexpr std::string_view kBeyondOneDay = "Die Zeit einstellungen dürfen 24H nicht überschreiten.";
+constexpr std::string_view kPriceMissing = "Geben den \"Preis pro Minute\" ein.";
+constexpr std::string_view kTimeMissing = "Geben die Start- oder Zielzeit ein.";
+constexpr std::string_view kHelp =
+    "Geben Sie als erstes die Wochentage ein, dann die Zeit z.b  von 0:00  bis 0:00 (rund um "
+    "die uhr), man sollte noch den Preis pro Minute eingen und es einschalten.";
+
+const char* flag(bool on) {
+    return on ? "1" : "0";
+}
+
+// Weekday number (0 Saturday ... 6 Friday) of the dialog's column 0 Mo ... 6 So.
+std::size_t weekdayOfColumn(int column) {
+    return static_cast<std::size_t>((column + 2) % 7);
+}
+
+// One field of a time text as the validation reads it: the whole field must be an
+// integer; a missing or unreadable field marks the row's time as not given.
+std::uint8_t timePart(const FieldArray& fields, int i, bool& parseError) {
+    const IntegerReading reading = readInteger(fields.field(i));
+    if (!reading.ok) parseError = true;
+    return static_cast<std::uint8_t>(reading.value);
+}
+
+struct RowTimes {
+    std::uint8_t fromHours = 0, fromMinutes = 0, toHours = 0, toMinutes = 0;
+    int fieldCount = 0;
+    bool parseError = false;
+
+    [[nodiscard]] bool allDay() const {
+        return fromHours == 0 && fromMinutes == 0 && toHours == 0 && toMinutes == 0;
+    }
+    // Minutes of the day that the window covers; across midnight when it ends earlier
+    // than it starts.
+    [[nodiscard]] std::int64_t windowLength() const {
+        const std::int64_t from = minuteOfDay(fromHours, fromMinutes);
+        const std::int64_t to = minuteOfDay(toHours, toMinutes);
+        return from <= to ? to - from : kMinutesPerDay - from + to;
+    }
+};
+
+RowTimes readRowTimes(const std::string& fromText, const std::string& toText) {
+    RowTimes t;
+    FieldArray fields;
+    t.fieldCount = SplitFields(fromText, ':', fields);
+    t.fromMinutes = timePart(fields, 2, t.parseError);
+    t.fromHours = timePart(fields, 1, t.parseError);
+    t.fieldCount += SplitFields(toText, ':', fields);
+    t.toMinutes = timePart(fields, 2, t.parseError);
+    t.toHours = timePart(fields, 1, t.parseError);
+    return t;
+}
+
+bool isPrice(const std::string& text) {
+    return !text.empty() && readDecimal(text).ok;
+}
+
+}  // namespace
+
+std::string NormalizeTimeText(const std::string& text) {
+    FieldArray fields;
+    if (SplitFields(text, ':', fields) != 2) return text;
+    std::string hours = fields.field(1);
+    std::string minutes = fields.field(2);
+    // A field cut short by the splitter would lose the user's characters.
+    if (hours.size() >= FieldArray::kSlotCapacity || minutes.size() >= FieldArray::kSlotCapacity) {
+        return text;
+    }
+    if (hours.size() == 1) hours.insert(0, "0");
+    if (minutes.size() == 1) minutes.insert(0, "0");
+    return hours + ":" + minutes;
+}
+
+TAboutBox2::TAboutBox2(SettingsStore& settings, UserInterface& ui) : settings_(settings), ui_(ui) {
+    std::size_t n = 0;
+    for (int r = 0; r < kRows; ++r) {
+        stored_.at(n++) = {"aktiv" + std::to_string(r + 1), active_.at(index(r)), nullptr};
+    }
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const std::string name = "wt" + std::to_string(r + 1) + "-" + std::to_string(c + 1);
+            stored_.at(n++) = {name, &weekdayBox(r, c), nullptr};
+        }
+    }
+    const std::array<std::pair<const char*, std::array<TextField*, kRows>*>, 3> edits{
+        {{"zeit_von", &from_}, {"zeit_bis", &to_}, {"preis", &price_}}};
+    for (const auto& [prefix, column] : edits) {
+        for (int r = 0; r < kRows; ++r) {
+            stored_.at(n++) = {prefix + std::to_string(r + 1), nullptr, column->at(index(r))};
+        }
+    }
+    for (StoredControl& control : stored_) {
+        if (control.box) control.box->onClick = [this] { RefreshTariffTable(); };
+        if (control.edit) control.edit->onChange = [this] { RefreshTariffTable(); };
+    }
+}
+
+void TAboutBox2::Timer1Timer() {
+    if (TariffLoadPending != 1) return;
+    LoadTariffControls();
+    TariffLoadPending = 0;
+    // A fresh start changes no control, so no change handler has filled the table yet.
+    RefreshTariffTable();
+}
+
+void TAboutBox2::LoadTariffControls() {
+    for (const StoredControl& control : stored_) {
+        const std::string value = settings_.read(control.name);
+        if (control.edit) {
+            control.edit->setText(value);
+        } else if (value == "1" || value == "0") {
+            control.box->setChecked(value == "1");
+        }
+    }
+}
+
+void TAboutBox2::RefreshTariffTable() {
+    for (int r = 0; r < kRows; ++r) {
+        TariffRow& row = table_.rows.at(index(r));
+        row.Active = activeBox(r).checked() ? 1 : 0;
+        for (int c = 0; c < kColumns; ++c) {
+            const std::size_t weekday = weekdayOfColumn(c);
+            row.WeekdaySlot.at(weekday) =
+                weekdayBox(r, c).checked() ? static_cast<std::int32_t>(weekday) : -1;
+        }
+        row.FromText = fromEdit(r).text();
+        row.ToText = toEdit(r).text();
+        row.PriceText = priceEdit(r).text();
+    }
+}
+
+void TAboutBox2::SaveTariffSettings() {
+    std::vector<std::pair<std::string, std::string>> values;
+    values.reserve(stored_.size());
+    for (const StoredControl& control : stored_) {
+        values.emplace_back(control.name,
+                            control.edit ? control.edit->text() : flag(control.box->checked()));
+    }
+    settings_.write(values);
+}
+
+int TAboutBox2::coveredCount() {
+    int covered = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        for (int r = 0; r < kRows; ++r) {
+            if (weekdayBox(r, c).checked()) {
+                ++covered;
+                break;
+            }
+        }
+    }
+    return covered;
+}
+
+// The first reason, in the order the user is told them, why the rows cannot be saved.
+std::optional<std::string_view> TAboutBox2::refusal() {
+    const int covered = coveredCount();
+    std::int64_t windowTotal = 0;
+    int allDayCount = 0;
+    std::array<bool, kRows> timeParseError{};
+    for (int r = 0; r < kRows; ++r) {
+        if (!activeBox(r).checked()) continue;
+        if (covered != kColumns)
+            return covered == kColumns - 1 ? kOneWeekdayMissing : kWeekdaysMissing;
+        const RowTimes times = readRowTimes(fromEdit(r).text(), toEdit(r).text());
+        timeParseError.at(index(r)) = times.parseError;
+        if (times.fieldCount != 4) continue;
+        if (times.allDay()) {
+            ++allDayCount;
+        } else {
+            windowTotal += times.windowLength();
+        }
+    }
+    if (allDayCount > 1) return kAllDayTwice;
+    if (windowTotal > kMinutesPerDay && allDayCount != 1) return kBeyondOneDay;
+    for (int r = 0; r < kRows; ++r) {
+        if (!activeBox(r).checked()) continue;
+        if (!isPrice(priceEdit(r).text())) return kPriceMissing;
+        if (timeParseError.at(index(r))) return kTimeMissing;
+    }
+    return std::nullopt;
+}
+
+void TAboutBox2::OKButtonClick() {
+    TariffOkPressed = 1;
+    ReshowTariffDialog = 0;
+    if (const auto message = refusal()) {
+        ReshowTariffDialog = 1;
+        ui_.information(*message);
+        return;
+    }
+    for (TextField* edit : {&Edit1, &Edit4, &Edit2, &Edit5, &Edit3, &Edit6}) {
+        edit->setText(NormalizeTimeText(edit->text()));
+    }
+    SaveTariffSettings();
+}
+
+void TAboutBox2::FormClose() {
+    if (TariffOkPressed == 1) {
+        TariffOkPressed = 0;
+        return;
+    }
+    ReshowTariffDialog = 0;
+    LoadTariffControls();
+}
+
+void TAboutBox2::Button1Click() {
+    ui_.information(kHelp);
+}
+
+void PreisEinstellungen1Click(TAboutBox2& dialog, UserInterface& ui) {
+    do {
+        ui.showModal(dialog);
+        dialog.FormClose();
+    } while (dialog.reshow());
+}
+
+}  // namespace minzaro

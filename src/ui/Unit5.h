@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+#include "tariffs/TAboutBox2.h"
+#include "tracking/HandlerGuard.h"
+
+namespace minzaro::ui {
+
+// The tariff dialog "Preis Einstellungen": three rows of "Aktiv", seven weekday boxes
+// and the from, to and price boxes, bound to the dialog's model. OK always ends the
+// showing, refused or not; the close box ends it without OK.
+class Unit5 : public QDialog {
+public:
+    Unit5(TAboutBox2& model, HandlerGuard& guard, QWidget* parent = nullptr);
+    ~Unit5() override;
+    Unit5(const Unit5&) = delete;
+    Unit5& operator=(const Unit5&) = delete;
+
+private:
+    void layOut();
+    void unbind();
+
+    TAboutBox2& model_;
+    HandlerGuard& guard_;
+};
+
+}  // namespace minzaro::ui

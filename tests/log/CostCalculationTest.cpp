@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "log/CostCalculation.h"
+
+namespace minzaro::test {
+namespace {
+
+// Columns as the tariff dialog shows them, Mo to So.
+constexpr int kMondayToFriday[] = {2, 3, 4, 5, 6};
+constexpr int kEveryDay[] = {0, 1, 2, 3, 4, 5, 6};
+
+template <std::size_t N>
+TariffRow row(const int (&weekdays)[N], std::string from, std::string to, std::string price) {
+    TariffRow r;
+    r.Active = 1;
+    r.WeekdaySlot.fill(-1);
+    for (const int w : weekdays)
+        r.WeekdaySlot.at(static_cast<std::size_t>(w)) = w;
+    r.FromText = std::move(from);
+    r.ToText = std::move(to);
+    r.PriceText = std::move(price);
+    return r;
+}
+
+class CostCalculation : public ::testing::Test {
+protected:
+    void run(std::vector<std::string> lines, std::string today = "15.12.2025") {
+        form.Memo1.assign(std::move(lines));
+        state.DateText = std::move(today);
+        Button1Click(form, state, table);
+    }
+
+    MainForm form;
+    TrackerState state;
+    TariffTable table;
+};
+
+TEST_F(CostCalculation, WorkedExample) {
+    table.rows[0] = row(kMondayToFriday, "08:00", "18:00", "2.5");
+    run({"15.12.2025   10:00:00   11:30:00   01:30 1.50 MByte"});
+    EXPECT_EQ(form.Label10.text(), "2.25");
+    EXPECT_EQ(form.Label9.text(), "1.50");
+    EXPECT_EQ(form.Label7.text(), "0.10");
+    EXPECT_EQ(form.Label8.text(), "(0.05)");
+    EXPECT_EQ(form.Label33.text(), "1.50 MByte");
+}
+
+TEST_F(CostCalculation, AnEmptyLogShowsZeroesAndKeepsTheTraffic) {
+    form.Label33.setText("7.00 MByte");
+    form.Label10.setText("9.99");
+    run({});
+    EXPECT_EQ(form.Label7.text(), "0.00");
+    EXPECT_EQ(form.Label8.text(), "(0.00)");
+    EXPECT_EQ(form.Label9.text(), "0.00");
+    EXPECT_EQ(form.Label10.text(), "0.00");
+    EXPECT_EQ(form.Label33.text(), "7.00 MByte");
+}
+
+TEST(StartInWindow, BothEndsCountAndWindowsRunOverMidnight) {
+    struct Case {
+        int fromH, fromM, toH, toM, startH, startM;
+        bool inside;
+    };
+    const Case cases[] = {
+        {8, 0, 18, 0, 8, 0, true},
+        {8, 0, 18, 0, 18, 0, true},
+        {8, 0, 18, 0, 18, 1, false},
+        {8, 0, 18, 0, 7, 59, false},
+        {22, 0, 6, 0, 23, 30, true},
+        {22, 0, 6, 0, 0, 0, true},
+        {22, 0, 6, 0, 6, 0, true},
+        {22, 0, 6, 0, 6, 1, false},
+        {22, 0, 6, 0, 21, 59, false},
+        // 0:00 to 0:00 is the whole day; other equal ends hold their own minute only.
+        {0, 0, 0, 0, 13, 37, true},
+        {8, 0, 8, 0, 8, 0, true},
+        {8, 0, 8, 0, 8, 1, false},
+        // Times beyond the day run on into the next: 24:00 is midnight, 8:75 is 9:15.
+        {22, 0, 24, 0, 23, 59, true},
+        {22, 0, 24, 0, 0, 0, true},
+        {22, 0, 24, 0, 0, 1, false},
+        {8, 75, 18, 0, 9, 14, false},
+        {8, 75, 18, 0, 9, 15, true},
+        {0, 30, 2, 0, 25, 0, true},
+        {2147483647, 2147483647, 0, 59, 2147483647, 2147483647, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StartInWindow(c.fromH, c.fromM, c.toH, c.toM, c.startH, c.startM), c.inside)
+            << c.fromH << ":" << c.fromM << "-" << c.toH << ":" << c.toM << " at " << c.startH
+            << ":" << c.startM;
+    }
+}
+
+TEST_F(CostCalculation, TheFirstRowThatTakesALineSetsItsPrice) {
+    table.rows[0] = row(kMondayToFriday, "08:00", "18:00", "2");
+    table.rows[1] = row(kEveryDay, "00:00", "00:00", "1");
+    const std::vector<std::string> log = {
+        "15.12.2025   18:00:05   18:10:05   00:10 0 KByte",  // to-minute of row 1: row 1
+        "15.12.2025   18:01:00   18:11:00   00:10 0 KByte",  // after row 1: row 2
+        "13.12.2025   10:00:00   10:10:00   00:10 0 KByte",  // Saturday: row 2
+    };
+    run(log);
+    EXPECT_EQ(form.Label10.text(), "0.40");
+
+    table.rows[0].Active = 0;
+    run(log);
+    EXPECT_EQ(form.Label10.text(), "0.30");
+
+    table.rows[1].Active = 0;
+    run(log);
+    EXPECT_EQ(form.Label10.text(), "0.00") << "no row takes a line: it costs nothing";
+    EXPECT_EQ(form.Label9.text(), "0.50") << "its time still counts";
+}
+
+TEST_F(CostCalculation, TrafficShowsTheLargestUnitOfAtLeastOne) {
+    struct Case {
+        std::vector<std::string> traffic;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {{"1 KByte"}, "1.00 KByte"},
+        {{"0.9990234375 KByte"}, "kept"},  // 1023 bytes
+        {{"1.50 MByte"}, "1.50 MByte"},
+        {{"512 Kbyte", "512 KByte"}, "1.00 MByte"},
+        {{"1024 GByte"}, "1.00 TByte"},
+        {{"3 Bytes", "4 kbyte", "5 MBYTE"}, "kept"},
+        {{""}, "kept"},  // a line without traffic
+        {{"1,5 MByte"}, "kept"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        for (const std::string& t : c.traffic)
+            lines.push_back("15.12.2025   10:00:00   10:01:00   00:01 " + t);
+        form.Label33.setText("kept");
+        run(lines);
+        EXPECT_EQ(form.Label33.text(), c.shown) << c.traffic.front();
+    }
+}
+
+TEST_F(CostCalculation, DurationsAddUpInMinutes) {
+    run({"15.12.2025   10:00:00   10:45:00   00:45 0 KByte",
+         "15.12.2025   11:00:00   13:05:00   02:05"});
+    EXPECT_EQ(form.Label9.text(), "2.83");
+}
+
+TEST_F(CostCalculation, ALogOfManyMonthsDoesNotWrapItsMinutes) {
+    std::vector<std::string> lines(2000, "15.12.2025   10:00:00   10:59:00   00:59 0 KByte");
+    run(lines);
+    EXPECT_EQ(form.Label9.text(), "1966.67");
+    EXPECT_EQ(form.Label7.text(), "131.11");
+}
+
+TEST_F(CostCalculation, BadInputEndsWithoutDividingByZero) {
+    table.rows[0] = row(kEveryDay, "25:99", "xx", "1e4000");
+    table.rows[1] = row(kEveryDay, "", "", "");
+    const std::vector<std::string> garbage = {
+        "",
+        "kein Eintrag",
+        "99.99.99999999999   99:99:99   99:99:99   999:999 1e999999 TByte",
+        "00.00.0000   -1:-1:-1   aa:bb:cc   :: . MByte",
+        std::string(400, ':') + " " + std::string(400, '.'),
+    };
+    run(garbage, "Montag, 15.12.2025");
+    EXPECT_EQ(form.Label7.text(), "0.00") << "no day in the date text";
+    EXPECT_EQ(form.Label9.text(), "234.85") << "999:999 held in 8 bits: 231 hours, 231 minutes";
+    EXPECT_EQ(form.Label8.text(), "(7.58)");
+
+    run({"15.12.2025   10:00:00   10:30:00   00:30 0 KByte"}, "");
+    EXPECT_EQ(form.Label7.text(), "0.00");
+    EXPECT_EQ(form.Label8.text(), "(0.50)") << "a month without a number has one day";
+}
+
+}  // namespace
+}  // namespace minzaro::test

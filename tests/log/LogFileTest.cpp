@@ -1,0 +1,264 @@
+#include "log/LogFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "fakes/FakeUserInterface.h"
+#include "log/LogFileTestDir.h"
+#include "log/Scramble.h"
+#include "log/StoredLog.h"
+
+namespace minzaro::test {
+
+namespace {
+
+const std::string kEntry1 = "14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte";
+const std::string kEntry2 = "15.12.2003   20:00:00   20:30:01   00:31 812.40 KByte";
+const std::string kNoTraffic = "16.12.2003   10:00:00   11:30:00   1:30";
+
+struct LogFileTest : ::testing::Test {
+    TestDir dir;
+    MainForm form;
+    TrackerState state;
+    FakeUserInterface ui;
+    LogFile log{form, state, ui};
+    std::string path = dir.file("verbindungen.log");
+
+    LogFileTest() {
+        form.Edit1.setText(path);
+        state.LogFileName = path;
+        state.ScrambleKey = '/';
+    }
+
+    void storeLog(const std::vector<std::string>& lines) {
+        writeBytes(path, storedFormOf(lines, '/'));
+    }
+    void storePlain(const std::string& plain) {
+        std::string bytes = plain;
+        scrambleBytes(bytes, 0, '/');
+        writeBytes(path, bytes);
+    }
+    [[nodiscard]] std::string plainOnDisk() const { return plainTextOf(readBytes(path), '/'); }
+    void fillMemoAndList() {
+        form.Memo1.assign({"alt"});
+        form.ListView1.assign({ListRow{"a", "b", "c", "d", "e"}});
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(LogFileTest, load_shows_accepted_lines_in_file_order_and_prunes_the_memo) {
+    storeLog({kEntry1, kNoTraffic, kEntry2});
+    const std::string storedBefore = readBytes(path);
+    log.Laden1Click();
+    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kEntry2}));
+    ASSERT_EQ(form.ListView1.size(), 3u);
+    EXPECT_EQ(form.ListView1.at(0)[0], "14.12.2003");
+    EXPECT_EQ(form.ListView1.at(1)[4], "0.00 Kbyte");
+    EXPECT_EQ(form.ListView1.at(2)[4], "812.40 KByte");
+    EXPECT_EQ(readBytes(path), storedBefore);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(LogFileTest, load_takes_the_name_from_edit1) {
+    storeLog({kEntry1});
+    state.LogFileName = "anderswo.log";
+    log.Laden1Click();
+    EXPECT_EQ(state.LogFileName, path);
+    EXPECT_EQ(form.Memo1.items(), Lines{kEntry1});
+}
+
+TEST_F(LogFileTest, load_reads_any_line_end_and_a_missing_last_one) {
+    struct Case {
+        const char* what;
+        std::string plain;
+        Lines memo;
+    };
+    const Case cases[] = {
+        {"CR LF", kEntry1 + "\r\n" + kEntry2 + "\r\n", {kEntry1, kEntry2}},
+        {"bare LF", kEntry1 + "\n" + kEntry2 + "\n", {kEntry1, kEntry2}},
+        {"no end after the last line", kEntry1 + "\r\n" + kEntry2, {kEntry1, kEntry2}},
+        {"empty file", "", {}},
+        {"Windows-1252 text",
+         kEntry1 + " gr\xF6\xDF"
+                   "er\r\n",
+         {kEntry1 + " gr\xC3\xB6\xC3\x9F"
+                    "er"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillMemoAndList();
+        storePlain(c.plain);
+        log.Laden1Click();
+        EXPECT_EQ(form.Memo1.items(), c.memo);
+        EXPECT_EQ(form.ListView1.size(), c.memo.size());
+    }
+}
+
+TEST_F(LogFileTest, load_of_a_missing_file_creates_it_empty_and_empties_memo_and_list) {
+    fillMemoAndList();
+    log.Laden1Click();
+    EXPECT_TRUE(form.Memo1.items().empty());
+    EXPECT_EQ(form.ListView1.size(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(readBytes(path), "");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(LogFileTest, load_without_a_name_reports_and_touches_nothing) {
+    fillMemoAndList();
+    form.Edit1.setText("");
+    log.Laden1Click();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].kind, "error");
+    EXPECT_EQ(form.Memo1.items(), Lines{"alt"});
+    EXPECT_EQ(form.ListView1.size(), 1u);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(LogFileTest, load_that_cannot_read_throws_and_keeps_memo_list_and_file) {
+    storeLog({kEntry1, kEntry2});
+    const std::string stored = readBytes(path);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"written under another key", [&] { state.ScrambleKey = 'x'; }, "keine lesbaren"},
+        {"binary garbage", [&] { storePlain(kEntry1 + std::string("\r\n\0\x01\x02\x7F\xFF", 7)); },
+         "keine lesbaren"},
+        {"a directory", [&] { form.Edit1.setText(dir.path()); }, "nicht gelesen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillMemoAndList();
+        c.arrange();
+        try {
+            log.Laden1Click();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(form.Memo1.items(), Lines{"alt"});
+        EXPECT_EQ(form.ListView1.size(), 1u);
+        writeBytes(path, stored);
+        state.ScrambleKey = '/';
+        form.Edit1.setText(path);
+    }
+    EXPECT_EQ(readBytes(path), stored);
+}
+
+TEST_F(LogFileTest, load_of_a_file_without_read_permission_throws) {
+    if (!permissionsBind()) GTEST_SKIP() << "permission bits do not stop root";
+    storeLog({kEntry1});
+    ::chmod(path.c_str(), 0200);
+    fillMemoAndList();
+    EXPECT_THROW(log.Laden1Click(), std::runtime_error);
+    EXPECT_EQ(form.Memo1.items(), Lines{"alt"});
+}
+
+TEST_F(LogFileTest, save_writes_the_memo_in_its_stored_form) {
+    storeLog({"alter Inhalt"});
+    form.Memo1.assign({kEntry1, kEntry2 + " gr\xC3\xB6\xC3\x9F"
+                                          "er"});
+    log.berechnen2Click();
+    EXPECT_EQ(plainOnDisk(), kEntry1 + "\r\n" + kEntry2 +
+                                 " gr\xF6\xDF"
+                                 "er\r\n");
+    EXPECT_EQ(dir.entries(), Lines{"verbindungen.log"});
+}
+
+TEST_F(LogFileTest, save_keeps_the_file_permissions_and_follows_a_symbolic_link) {
+    storeLog({});
+    ::chmod(path.c_str(), 0640);
+    const std::string link = dir.file("verweis.log");
+    std::filesystem::create_symlink(path, link);
+    state.LogFileName = link;
+    form.Memo1.assign({kEntry1});
+    log.berechnen2Click();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(plainOnDisk(), kEntry1 + "\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(LogFileTest, save_without_a_name_reports_and_writes_nothing) {
+    state.LogFileName.clear();
+    form.Memo1.assign({kEntry1});
+    log.berechnen2Click();
+    EXPECT_EQ(ui.texts(), Lines{"Dateiname fehlt."});
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(LogFileTest, save_that_cannot_write_throws_and_leaves_the_file_as_it_was) {
+    storeLog({kEntry1});
+    const std::string stored = readBytes(path);
+    std::filesystem::create_directory(dir.file("ordner"));
+    form.Memo1.assign({kEntry2});
+    for (const std::string& name :
+         {dir.file("ordner"), std::string("/proc/minzaro-verbindungen.log")}) {
+        SCOPED_TRACE(name);
+        state.LogFileName = name;
+        try {
+            log.saveAutomatically();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("konnte nicht gespeichert werden"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(readBytes(path), stored);
+    EXPECT_EQ(dir.entries().size(), 2u);  // no temporary file left behind
+}
+
+TEST_F(LogFileTest, new_empties_memo_and_list_but_not_the_file) {
+    storeLog({kEntry1});
+    const std::string stored = readBytes(path);
+    log.Laden1Click();
+    log.Berechnen3Click();
+    EXPECT_TRUE(form.Memo1.items().empty());
+    EXPECT_EQ(form.ListView1.size(), 0u);
+    EXPECT_EQ(readBytes(path), stored);
+}
+
+TEST_F(LogFileTest, check_creates_a_missing_file_and_reports_it_once) {
+    EXPECT_FALSE(log.CheckLogFile(path));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(log.CheckLogFile(path));
+    EXPECT_EQ(ui.texts(), Lines{"Datei " + path + " nicht vorhanden."});
+    EXPECT_EQ(ui.boxes[0].kind, "error");
+}
+
+TEST_F(LogFileTest, check_of_an_empty_name_reports_and_creates_nothing) {
+    EXPECT_FALSE(log.CheckLogFile(""));
+    EXPECT_EQ(ui.texts(), Lines{"Datei  nicht vorhanden."});
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(LogFileTest, check_of_a_file_it_cannot_open_throws_and_keeps_the_file) {
+    EXPECT_THROW(static_cast<void>(log.CheckLogFile(dir.path())), std::runtime_error);
+    EXPECT_THROW(static_cast<void>(log.CheckLogFile(dir.file("fehlt/verbindungen.log"))),
+                 std::runtime_error);
+    if (!permissionsBind()) return;
+    storeLog({kEntry1});
+    const std::string stored = readBytes(path);
+    ::chmod(path.c_str(), 0200);  // writable, not readable: must not be emptied
+    EXPECT_THROW(static_cast<void>(log.CheckLogFile(path)), std::runtime_error);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(readBytes(path), stored);
+}
+
+TEST_F(LogFileTest, automatic_load_takes_every_line_into_the_memo) {
+    storeLog({kEntry1, kNoTraffic});
+    log.loadMemoAutomatically();
+    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kNoTraffic}));
+    EXPECT_EQ(form.ListView1.size(), 0u);
+}
+
+}  // namespace minzaro::test

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "fakes/FakeSettings.h"
+#include "fakes/FakeUserInterface.h"
+#include "tariffs/DialogRows.h"
+
+namespace minzaro::test {
+namespace {
+
+class TariffTable : public ::testing::Test {
+protected:
+    FakeSettings settings;
+    FakeUserInterface ui;
+    TAboutBox2 dialog{settings, ui};
+    const minzaro::TariffTable& table = dialog.table();
+};
+
+TEST_F(TariffTable, WithNothingStoredEveryRowIsInactiveAfterTheFirstTick) {
+    dialog.Timer1Timer();
+    for (const TariffRow& row : table.rows) {
+        EXPECT_EQ(row.Active, 0);
+        for (const int slot : row.WeekdaySlot)
+            EXPECT_EQ(slot, -1);
+        EXPECT_EQ(row.FromText, "");
+        EXPECT_EQ(row.ToText, "");
+        EXPECT_EQ(row.PriceText, "");
+    }
+}
+
+TEST_F(TariffTable, EachStoredWeekdayFeedsItsSlot) {
+    // Columns Mo..So feed the weekday numbers 2, 3, 4, 5, 6, 0, 1.
+    const int slotOfColumn[] = {2, 3, 4, 5, 6, 0, 1};
+    for (int column = 1; column <= 7; ++column) {
+        FakeSettings stored;
+        for (int c = 1; c <= 7; ++c)
+            stored.values["wt3-" + std::to_string(c)] = c == column ? "1" : "0";
+        TAboutBox2 fresh{stored, ui};
+        fresh.Timer1Timer();
+        const TariffRow& row = fresh.table().rows[2];
+        for (int k = 0; k < 7; ++k) {
+            EXPECT_EQ(row.WeekdaySlot.at(static_cast<std::size_t>(k)),
+                      k == slotOfColumn[column - 1] ? k : -1)
+                << "column " << column << ", slot " << k;
+        }
+    }
+}
+
+TEST_F(TariffTable, LoadsOnceAndThenFollowsTheControls) {
+    settings.values = {{"aktiv1", "1"},        {"wt1-1", "1"},    {"zeit_von1", "08:00"},
+                       {"zeit_bis1", "18:00"}, {"preis1", "2.5"}, {"aktiv2", "ja"}};
+    dialog.Timer1Timer();
+    EXPECT_EQ(dialog.TariffLoadPending, 0);
+    EXPECT_EQ(table.rows[0].Active, 1);
+    EXPECT_EQ(table.rows[0].WeekdaySlot[2], 2);
+    EXPECT_EQ(table.rows[0].FromText, "08:00");
+    EXPECT_EQ(table.rows[0].PriceText, "2.5");
+    EXPECT_EQ(table.rows[1].Active, 0) << "a flag that is neither 1 nor 0 leaves the box";
+    EXPECT_TRUE(table.rows[0].appliesOn(2));
+    EXPECT_FALSE(table.rows[0].appliesOn(3));
+    EXPECT_FALSE(table.rows[0].appliesOn(-1)) << "an unticked slot's -1 is no weekday";
+
+    const int reads = settings.reads;
+    for (int i = 0; i < 1000; ++i)
+        dialog.Timer1Timer();
+    EXPECT_EQ(settings.reads, reads) << "the timer's later ticks leave the settings alone";
+
+    dialog.CheckBox2.setChecked(true);
+    dialog.Edit5.setText("8:0");
+    EXPECT_EQ(table.rows[1].Active, 1) << "before OK";
+    EXPECT_EQ(table.rows[1].ToText, "8:0") << "as typed, unchecked";
+}
+
+TEST_F(TariffTable, OkStoresAllValuesInOrderWithTheTimesRewritten) {
+    dialog.Timer1Timer();
+    fillRow(dialog, 0, true, kWholeWeek, "8:0", "0:00", "1.9");
+    fillRow(dialog, 2, false, kWeekend, "7:5", "abc", "0,05");
+    dialog.OKButtonClick();
+
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(settings.accesses, 1) << "one access for all values";
+    const std::vector<std::string> order = {
+        "aktiv1",    "aktiv2",    "aktiv3", "wt1-1",     "wt1-2",     "wt1-3",     "wt1-4",
+        "wt1-5",     "wt1-6",     "wt1-7",  "wt2-1",     "wt2-2",     "wt2-3",     "wt2-4",
+        "wt2-5",     "wt2-6",     "wt2-7",  "wt3-1",     "wt3-2",     "wt3-3",     "wt3-4",
+        "wt3-5",     "wt3-6",     "wt3-7",  "zeit_von1", "zeit_von2", "zeit_von3", "zeit_bis1",
+        "zeit_bis2", "zeit_bis3", "preis1", "preis2",    "preis3"};
+    EXPECT_EQ(settings.writes, order);
+    EXPECT_EQ(settings.value("aktiv1"), "1");
+    EXPECT_EQ(settings.value("aktiv3"), "0");
+    EXPECT_EQ(settings.value("wt3-6"), "1");
+    EXPECT_EQ(settings.value("wt3-1"), "0");
+    EXPECT_EQ(settings.value("zeit_von1"), "08:00");
+    EXPECT_EQ(settings.value("zeit_bis1"), "00:00");
+    EXPECT_EQ(settings.value("zeit_von3"), "07:05") << "inactive rows are rewritten too";
+    EXPECT_EQ(settings.value("zeit_bis3"), "abc");
+    EXPECT_EQ(settings.value("preis3"), "0,05");
+    EXPECT_EQ(table.rows[0].FromText, "08:00");
+}
+
+TEST(NormalizeTimeText, OnlyTwoFieldTextsAreRewritten) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"8:5", "08:05"},    {"0:00", "00:00"},
+        {"18:30", "18:30"},  {"8:00:00", "8:00:00"},
+        {"8", "8"},          {"", ""},
+        {"8:", "08:"},       {" 8:5", " 8:05"},
+        {"abc", "abc"},      {"x:y", "0x:0y"},
+        {"123:4", "123:04"}, {std::string(60, '1') + ":5", std::string(60, '1') + ":5"},
+    };
+    for (const auto& [typed, stored] : cases)
+        EXPECT_EQ(NormalizeTimeText(typed), stored) << typed;
+}
+
+TEST_F(TariffTable, CloseWithoutOkBringsBackTheStoredValues) {
+    settings.values = {{"aktiv1", "1"}, {"preis1", "2.5"}};
+    dialog.Timer1Timer();
+    ui.nextShowing([&](ModalDialog&) {
+        dialog.CheckBox1.setChecked(false);
+        dialog.Edit7.setText("9");
+        EXPECT_EQ(table.rows[0].PriceText, "9") << "the table follows the edit while open";
+    });
+    PreisEinstellungen1Click(dialog, ui);
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(dialog.CheckBox1.checked());
+    EXPECT_EQ(dialog.Edit7.text(), "2.5");
+    EXPECT_EQ(table.rows[0].Active, 1);
+    EXPECT_EQ(table.rows[0].PriceText, "2.5");
+    EXPECT_EQ(settings.accesses, 0);
+}
+
+TEST_F(TariffTable, ARefusedOkShowsTheDialogAgainWithTheInputKept) {
+    settings.values = {{"preis1", "2.5"}};
+    dialog.Timer1Timer();
+    ui.nextShowing([&](ModalDialog&) {
+        fillRow(dialog, 0, true, kWholeWeek, "8:00", "18:00", "0,05");
+        dialog.OKButtonClick();
+    });
+    ui.nextShowing([&](ModalDialog&) {
+        EXPECT_EQ(dialog.Edit7.text(), "0,05");
+        EXPECT_EQ(dialog.Edit1.text(), "8:00") << "not rewritten";
+        EXPECT_TRUE(dialog.CheckBox1.checked());
+        // then the close box
+    });
+    PreisEinstellungen1Click(dialog, ui);
+    EXPECT_EQ(ui.shown.size(), 2u) << "the close box ends the handler";
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Geben den \"Preis pro Minute\" ein."});
+    EXPECT_EQ(dialog.Edit7.text(), "2.5");
+    EXPECT_TRUE(dialog.CheckBox1.checked()) << "no stored flag: the box stays as the user left it";
+    EXPECT_EQ(settings.accesses, 0);
+    EXPECT_FALSE(dialog.reshow());
+}
+
+TEST_F(TariffTable, HelpExplainsTheOrderOfInput) {
+    dialog.Button1Click();
+    EXPECT_EQ(ui.texts(),
+              std::vector<std::string>{
+                  "Geben Sie als erstes die Wochentage ein, dann die Zeit z.b  von 0:00  bis "
+                  "0:00 (rund um die uhr), man sollte noch den Preis pro Minute eingen und es "
+                  "einschalten."});
+}
+
+}  // namespace
+}  // namespace minzaro::test
