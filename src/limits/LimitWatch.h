@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
 #include "platform/HangUp.h"
@@ -10,25 +13,39 @@
 
 namespace minzaro {
 
-// The traffic and the time check, the first work of every Timer2 tick.
-// (Being built with the limit work.)
+// The traffic and the time check, the first work of every Timer2 tick. Each limit
+// covers the whole log plus the connection in progress.
 class LimitWatch {
 public:
-    LimitWatch(MainForm& form, TrackerState& state, TAboutBox1& timeDialog, TAboutBox3& trafficDialog,
-               HangUp& hangUp, Sound& sound, UserInterface& ui)
-        : form_(form), state_(state), timeDialog_(timeDialog), trafficDialog_(trafficDialog),
-          hangUp_(hangUp), sound_(sound), ui_(ui) {}
+    LimitWatch(MainForm& form, TrackerState& state, TAboutBox1& timeDialog,
+               TAboutBox3& trafficDialog, HangUp& hangUp, Sound& sound, UserInterface& ui)
+        : form_(form),
+          state_(state),
+          timeDialog_(timeDialog),
+          trafficDialog_(trafficDialog),
+          hangUp_(hangUp),
+          sound_(sound),
+          ui_(ui) {}
 
-    void check() {}
+    void check();
+
+    // KByte of the log and of the connection in progress.
+    [[nodiscard]] long double trafficTotal();
+    // Whole minutes of the log and of the connection in progress.
+    [[nodiscard]] std::int64_t minutesTotal();
 
 private:
-    [[maybe_unused]] MainForm& form_;
-    [[maybe_unused]] TrackerState& state_;
-    [[maybe_unused]] TAboutBox1& timeDialog_;
-    [[maybe_unused]] TAboutBox3& trafficDialog_;
-    [[maybe_unused]] HangUp& hangUp_;
-    [[maybe_unused]] Sound& sound_;
-    [[maybe_unused]] UserInterface& ui_;
+    void trafficCheck();
+    void timeCheck();
+    void alarm(std::uint8_t& fired, const char* cutText, const char* reachedText);
+
+    MainForm& form_;
+    TrackerState& state_;
+    TAboutBox1& timeDialog_;
+    TAboutBox3& trafficDialog_;
+    HangUp& hangUp_;
+    Sound& sound_;
+    UserInterface& ui_;
 };
 
 }  // namespace minzaro

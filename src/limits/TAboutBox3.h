@@ -1,29 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
+#include "tracking/Fields.h"
 #include "tracking/TrackerState.h"
 
 namespace minzaro {
 
-// The traffic-limit dialog "Traffic-Function". (Being built with the limit work.)
+// The traffic-limit dialog "Traffic-Function": a limit in MByte and the box that
+// switches the traffic watch on. Its hidden box is stored but drives nothing: the
+// time dialog's box decides the hang-up for both limits.
 class TAboutBox3 : public ModalDialog {
 public:
-    TAboutBox3(SettingsStore& settings, UserInterface& ui) : settings_(settings), ui_(ui) {}
+    static constexpr std::uint8_t kIdle = 0, kEdited = 1, kLoadPending = 2;
 
-    void Timer1Timer() {}
+    TAboutBox3(SettingsStore& settings, UserInterface& ui);
+    TAboutBox3(const TAboutBox3&) = delete;
+    TAboutBox3& operator=(const TAboutBox3&) = delete;
+
+    TextField Edit1{"1"};  // MByte
+    CheckField CheckBox1;  // "Funktion anschalten"
+    CheckField CheckBox2;  // "Verbindung Trennen?", hidden from the user
+
+    // Runs from program start, shown or not: loads the stored values once.
+    void Timer1Timer();
+    void CheckBox1Click();
+    void Button1Click();  // OK
+    void Button2Click();  // "Abrechen": the stored values come back
+    void LoadLimitSettings();
+    void einstellungen_speichern1();
 
     std::int32_t TrafficLimitMByte = 0;
+    std::string TrafficLimitText;
+    std::uint8_t TrafficFunctionOn = 0;
     std::uint8_t TrafficAlarmFired = 0;
+    std::uint8_t TrafficDialogConfirmed = 0;
+    std::uint8_t TrafficDialogFailed = 0;
+    std::uint8_t TrafficDialogLoad = kLoadPending;
 
 private:
-    [[maybe_unused]] SettingsStore& settings_;
-    [[maybe_unused]] UserInterface& ui_;
+    void refuse(const char* text);
+
+    SettingsStore& settings_;
+    UserInterface& ui_;
 };
 
-// "&Traffic Einstellungen".
-inline void rafficEinstellungen1Click(TAboutBox3&, TrackerState&, SettingsStore&, UserInterface&) {}
+// "&Traffic Einstellungen": shows the dialog until its input is accepted or
+// dropped, then switches the traffic watch on or off and stores that.
+void rafficEinstellungen1Click(TAboutBox3& dialog, TrackerState& state, SettingsStore& settings,
+                               UserInterface& ui);
 
 }  // namespace minzaro

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/InterfaceTable.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
@@ -8,25 +13,47 @@
 
 namespace minzaro {
 
-// Traffic and speed of the measured interface into Label26 and Label28.
-// (Being built with the traffic work.)
+// Traffic and speed of the measured interface into Label26 and Label28. Only the
+// incoming bytes count towards TrafficTotal; the outgoing ones go to hidden labels.
 class TrafficMeter {
 public:
-    TrafficMeter(MainForm& form, TrackerState& state, InterfaceTable& table, SettingsStore& settings,
-                 UserInterface& ui)
+    static constexpr int kNoRow = -1;
+    static constexpr std::size_t kDeltaSlots = 31;
+
+    TrafficMeter(MainForm& form, TrackerState& state, InterfaceTable& table,
+                 SettingsStore& settings, UserInterface& ui)
         : form_(form), state_(state), table_(table), settings_(settings), ui_(ui) {}
 
-    // The start-up; false when the interface table cannot be read at all, which
-    // stops the tracker's tick for the run.
-    [[nodiscard]] bool FormCreate() { return true; }
-    void Timer3Timer() {}
+    // The start-up: chooses the interface and takes the counters' base. False when
+    // the interface table cannot be read at all, which stops the tracker's tick.
+    [[nodiscard]] bool FormCreate();
+    void Timer3Timer();
+
+    // One sample. The deltas are the bytes since the previous sample, 0 when the
+    // counter fell; when nothing could be read they keep their values.
+    void getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta);
+
+    // 1-based position of the measured row in the table; kNoRow when none qualifies.
+    [[nodiscard]] int measuredRow() const { return MeasuredRow; }
 
 private:
-    [[maybe_unused]] MainForm& form_;
-    [[maybe_unused]] TrackerState& state_;
-    [[maybe_unused]] InterfaceTable& table_;
-    [[maybe_unused]] SettingsStore& settings_;
-    [[maybe_unused]] UserInterface& ui_;
+    [[nodiscard]] bool readMeasured(InterfaceRow& row);
+
+    MainForm& form_;
+    TrackerState& state_;
+    InterfaceTable& table_;
+    SettingsStore& settings_;
+    UserInterface& ui_;
+
+    std::vector<InterfaceRow> rows_;  // reused by every sample
+    std::string measuredName_;        // "messen": an interface chosen by name, else the row rule
+    bool rebase_ = false;             // the named interface was away: its counters start anew
+    int MeasuredRow = 0;
+    std::uint32_t LastInOctets = 0;
+    std::uint32_t LastOutOctets = 0;
+    std::array<std::int32_t, kDeltaSlots> InDeltaWindow{};
+    std::array<std::int32_t, kDeltaSlots> OutDeltaWindow{};
+    std::size_t DeltaWindowIndex = 0;
 };
 
 }  // namespace minzaro

@@ -1,0 +1,94 @@
+#include "limits/LimitWatch.h"
+
+#include <exception>
+
+#include "limits/TrafficText.h"
+#include "tracking/NumberReading.h"
+
+namespace minzaro {
+
+namespace {
+
+// The time alarm comes this many minutes before the limit, as the dialog says.
+constexpr std::int64_t kTimeWarningMinutes = 5;
+
+}  // namespace
+
+void LimitWatch::check() {
+    if (state_.TrafficLimitOn == 1) trafficCheck();
+    if (state_.TimeLimitOn == 1) timeCheck();
+}
+
+// The clock and the traffic total keep a closed connection's values until the next
+// one opens, and that connection is in the log by then: they count only while open.
+long double LimitWatch::trafficTotal() {
+    long double sum = 0;
+    FieldArray& fields = state_.Fields;
+    for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
+        // A line without traffic fields reads as 0 KByte.
+        SplitFields(form_.Memo1.at(i) + " 0 KByte", ' ', fields);
+        const long double value = readDecimal(fields.field(5)).value;
+        std::string unit = fields.field(6);
+        if (unit.size() >= 2 && unit[1] == 'b') unit[1] = 'B';  // "Kbyte" as the totals write it
+        sum += value * KByteFactor(unit);
+    }
+    if (state_.EntryOpen == 1) sum += state_.TrafficTotal;
+    return sum;
+}
+
+std::int64_t LimitWatch::minutesTotal() {
+    std::int64_t hours = 0;
+    std::int64_t minutes = 0;
+    FieldArray& fields = state_.Fields;
+    for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
+        SplitFields(form_.Memo1.at(i), ' ', fields);
+        const std::string duration = fields.field(4);
+        SplitFields(duration, ':', fields);
+        hours += readInteger(fields.field(1)).value;
+        minutes += readInteger(fields.field(2)).value;
+    }
+    std::int64_t total = hours * 60 + minutes;
+    if (state_.EntryOpen == 1) total += state_.ClockMinutes + std::int64_t{state_.ClockHours} * 60;
+    return total;
+}
+
+void LimitWatch::trafficCheck() {
+    // In 64 bits: a limit of 2097152 MByte or more must not wrap to a negative one.
+    const auto limit =
+        static_cast<long double>(std::int64_t{trafficDialog_.TrafficLimitMByte} * 1024);
+    if (limit <= trafficTotal() && trafficDialog_.TrafficAlarmFired == 0) {
+        alarm(trafficDialog_.TrafficAlarmFired,
+              "Deine Traffic ist erreicht und die Verbindung wurde getrennt.",
+              "Deine Traffic ist erreicht.");
+    }
+    form_.StatusBar1.setPanel(1, "Traffic-Funktion ist An");
+}
+
+void LimitWatch::timeCheck() {
+    const std::int64_t threshold =
+        std::int64_t{timeDialog_.TimeLimitHours} * 60 - kTimeWarningMinutes;
+    if (minutesTotal() >= threshold && timeDialog_.TimeAlarmFired == 0) {
+        alarm(timeDialog_.TimeAlarmFired,
+              "Deine Zeit ist abgelaufen und die Verbindung wurde getrennt.",
+              "Deine Zeit ist abgelaufen.");
+    }
+    form_.StatusBar1.setPanel(0, "Zeitfunktion ist An");
+}
+
+void LimitWatch::alarm(std::uint8_t& fired, const char* cutText, const char* reachedText) {
+    // Set first: the timers keep ticking under the message box, and a nested check
+    // must not raise the same alarm again.
+    fired = 1;
+    bool cut = false;
+    if (timeDialog_.HangUpOnLimit == 1) {
+        try {
+            cut = hangUp_.hangUp();
+        } catch (const std::exception&) {
+            cut = false;  // the short message then tells the truth
+        }
+    }
+    sound_.play("alarm.wav");
+    ui_.information(cut ? cutText : reachedText);
+}
+
+}  // namespace minzaro

@@ -1,0 +1,97 @@
+#include "limits/TAboutBox1.h"
+
+#include "limits/LimitSettings.h"
+#include "tracking/NumberReading.h"
+
+namespace minzaro {
+
+namespace {
+constexpr LimitSettingNames kNames{"stunden", "schalter1", "schalter2"};
+}  // namespace
+
+TAboutBox1::TAboutBox1(SettingsStore& settings, UserInterface& ui) : settings_(settings), ui_(ui) {
+    Edit1.onChange = [this] { Edit1Change(); };
+    CheckBox1.onClick = [this] { CheckBox1Click(); };
+    CheckBox2.onClick = [this] { CheckBox2Click(); };
+}
+
+void TAboutBox1::Timer1Timer() {
+    if (TimeDialogLoad == kEdited) {
+        TimeDialogLoad = kIdle;
+    } else if (TimeDialogLoad == kLoadPending) {
+        TimeDialogLoad = kIdle;
+        LoadLimitSettings();
+    }
+}
+
+void TAboutBox1::CheckBox1Click() {
+    TimeFunctionOn = CheckBox1.checked() ? 1 : 0;
+    TimeDialogLoad = kEdited;
+}
+
+void TAboutBox1::CheckBox2Click() {
+    HangUpOnLimit = CheckBox2.checked() ? 1 : 0;
+    TimeDialogLoad = kEdited;
+}
+
+void TAboutBox1::Edit1Change() {
+    TimeDialogLoad = kEdited;
+}
+
+void TAboutBox1::LoadLimitSettings() {
+    const StoredLimit stored = StoredLimit::read(settings_, kNames);
+    TimeLimitText = stored.number;
+    TimeLimitHours = readInteger(TimeLimitText).value;
+    CheckBox1.setChecked(stored.functionOn);
+    CheckBox2.setChecked(stored.hangUp);
+    Edit1.setText(TimeLimitText);
+}
+
+void TAboutBox1::einstellungen_speichern() {
+    StoredLimit::write(settings_, kNames, Edit1, CheckBox1, CheckBox2);
+}
+
+void TAboutBox1::refuse(const char* text) {
+    ui_.information(text);
+    TimeDialogFailed = 1;
+}
+
+void TAboutBox1::OKButtonClick() {
+    const IntegerReading hours = readInteger(Edit1.text());
+    if (!hours.ok) return refuse("Es sind nur Zahlen möglich.");
+    if (static_cast<std::uint16_t>(hours.value) == 0) {
+        return refuse("Geben Sie eine Zahl die Größe als 0 ist ein.");
+    }
+    // A refused number must not become the limit: the watch would fire (and hang
+    // up) at once while the dialog is still asking for a valid one.
+    if (hours.value < 0) return refuse("Es gibt keine minus Stunden.");
+    einstellungen_speichern();
+    TimeLimitHours = hours.value;
+    TimeDialogConfirmed = 1;
+    TimeAlarmFired = 0;
+}
+
+void TAboutBox1::Button1Click() {
+    LoadLimitSettings();
+}
+
+void ZeitlimitEinstellungen1Click(TAboutBox1& dialog, TrackerState& state, SettingsStore& settings,
+                                  UserInterface& ui) {
+    do {
+        dialog.TimeDialogFailed = 0;
+        dialog.TimeDialogConfirmed = 0;
+        ui.showModal(dialog);
+    } while (dialog.TimeDialogFailed == 1);
+    if (dialog.TimeDialogConfirmed != 1) return;
+    if (dialog.TimeFunctionOn == 1) {
+        settings.write("zeit-aktiv", "1");
+        state.TimeLimitOn = 1;
+        ui.information("Zeitfunktion ist jetz Aktiv.");
+    } else {
+        state.TimeLimitOn = 0;
+        settings.write("zeit-aktiv", "0");
+        ui.information("Zeitfunktion ist jetz aus.");
+    }
+}
+
+}  // namespace minzaro

@@ -1,0 +1,86 @@
+#include "limits/TAboutBox3.h"
+
+#include "limits/LimitSettings.h"
+#include "tracking/NumberReading.h"
+
+namespace minzaro {
+
+namespace {
+constexpr LimitSettingNames kNames{"stunden2", "schalter1a", "schalter2a"};
+}  // namespace
+
+TAboutBox3::TAboutBox3(SettingsStore& settings, UserInterface& ui) : settings_(settings), ui_(ui) {
+    CheckBox1.onClick = [this] { CheckBox1Click(); };
+}
+
+void TAboutBox3::Timer1Timer() {
+    if (TrafficDialogLoad == kEdited) {
+        TrafficDialogLoad = kIdle;
+    } else if (TrafficDialogLoad == kLoadPending) {
+        TrafficDialogLoad = kIdle;
+        LoadLimitSettings();
+    }
+}
+
+void TAboutBox3::CheckBox1Click() {
+    TrafficFunctionOn = CheckBox1.checked() ? 1 : 0;
+    TrafficDialogLoad = kEdited;
+}
+
+// The limit is the stored one, not whatever the box holds while the user types:
+// an emptied box would otherwise fire the alarm, and hang up, before OK.
+void TAboutBox3::LoadLimitSettings() {
+    const StoredLimit stored = StoredLimit::read(settings_, kNames);
+    TrafficLimitText = stored.number;
+    TrafficLimitMByte = readInteger(TrafficLimitText).value;
+    CheckBox1.setChecked(stored.functionOn);
+    CheckBox2.setChecked(stored.hangUp);
+    Edit1.setText(TrafficLimitText);
+}
+
+void TAboutBox3::einstellungen_speichern1() {
+    StoredLimit::write(settings_, kNames, Edit1, CheckBox1, CheckBox2);
+}
+
+void TAboutBox3::refuse(const char* text) {
+    ui_.information(text);
+    TrafficDialogFailed = 1;
+}
+
+void TAboutBox3::Button1Click() {
+    const DecimalReading decimal = readDecimal(Edit1.text());
+    if (!decimal.ok) return refuse("Es sind nur Zahlen möglich.");
+    if (decimal.value == 0) return refuse("Geben Sie eine Zahl die Größe als 0 ist ein.");
+    const IntegerReading mbyte = readInteger(Edit1.text());
+    if (!mbyte.ok) return refuse("Die Byte angabe ist ein üngüldiger wert.");
+    if (mbyte.value < 0) return refuse("Es gibt keine minus Bytes.");
+    einstellungen_speichern1();
+    TrafficLimitMByte = mbyte.value;
+    TrafficDialogConfirmed = 1;
+    TrafficAlarmFired = 0;
+}
+
+void TAboutBox3::Button2Click() {
+    LoadLimitSettings();
+}
+
+void rafficEinstellungen1Click(TAboutBox3& dialog, TrackerState& state, SettingsStore& settings,
+                               UserInterface& ui) {
+    do {
+        dialog.TrafficDialogFailed = 0;
+        dialog.TrafficDialogConfirmed = 0;
+        ui.showModal(dialog);
+    } while (dialog.TrafficDialogFailed == 1);
+    if (dialog.TrafficDialogConfirmed != 1) return;
+    if (dialog.TrafficFunctionOn == 1) {
+        settings.write("traffic-aktiv", "1");
+        state.TrafficLimitOn = 1;
+        ui.information("Traffic-Funktion ist jetz Aktiv.");
+    } else {
+        state.TrafficLimitOn = 0;
+        settings.write("traffic-aktiv", "0");
+        ui.information("Traffic-Funktion ist jetz aus.");
+    }
+}
+
+}  // namespace minzaro

@@ -1,0 +1,40 @@
+#include "limits/TrafficText.h"
+
+#include <array>
+#include <utility>
+
+#include "tracking/NumberReading.h"
+
+namespace minzaro {
+
+namespace {
+
+constexpr long double kUnitStep = 1024.0L;
+constexpr std::array<std::pair<std::string_view, long double>, 4> kUnits{{
+    {"KByte", 1.0L},
+    {"MByte", kUnitStep},
+    {"GByte", kUnitStep* kUnitStep},
+    {"TByte", kUnitStep* kUnitStep* kUnitStep},
+}};
+
+}  // namespace
+
+long double ToKByte(long double bytes) {
+    return bytes / 1.12L / 1026.75L;
+}
+
+std::string TrafficText(long double kbyte) {
+    std::size_t unit = 0;
+    while (unit + 1 < kUnits.size() && kbyte / kUnits[unit + 1].second >= 1.0L)
+        ++unit;
+    return Fixed2(kbyte / kUnits[unit].second) + " " + std::string(kUnits[unit].first);
+}
+
+long double KByteFactor(std::string_view unit) {
+    for (const auto& [name, factor] : kUnits) {
+        if (name == unit) return factor;
+    }
+    return 0.0L;
+}
+
+}  // namespace minzaro

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDialog>
+
+namespace minzaro::ui {
+
+// The help page "Help": fixed German hints and an OK button.
+class Unit2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Unit2(QWidget* parent = nullptr);
+};
+
+}  // namespace minzaro::ui

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "fakes/FakeSettings.h"
+#include "fakes/FakeUserInterface.h"
+#include "limits/TAboutBox1.h"
+#include "limits/TAboutBox3.h"
+
+namespace minzaro::test {
+
+namespace {
+
+struct ValidationCase {
+    const char* input;
+    const char* message;  // nullptr: accepted
+    std::int32_t limit;   // the limit after an accepted input
+};
+
+}  // namespace
+
+class LimitDialogsTest : public ::testing::Test {
+protected:
+    FakeSettings settings;
+    FakeUserInterface ui;
+    TrackerState state;
+    TAboutBox1 time{settings, ui};
+    TAboutBox3 traffic{settings, ui};
+};
+
+TEST_F(LimitDialogsTest, time_dialog_validates_in_order_and_stores_the_text_as_typed) {
+    const ValidationCase cases[] = {
+        {"abc", "Es sind nur Zahlen möglich.", 0},
+        {"", "Es sind nur Zahlen möglich.", 0},
+        {"1.5", "Es sind nur Zahlen möglich.", 0},
+        {"0", "Geben Sie eine Zahl die Größe als 0 ist ein.", 0},
+        {"65536", "Geben Sie eine Zahl die Größe als 0 ist ein.", 0},
+        {"-3", "Es gibt keine minus Stunden.", 0},
+        {"$A", nullptr, 10},
+        {" +5", nullptr, 5},
+        {"65537", nullptr, 65537},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        FakeSettings store;
+        FakeUserInterface boxes;
+        TAboutBox1 dialog{store, boxes};
+        dialog.Edit1.setText(c.input);
+        dialog.OKButtonClick();
+        if (c.message) {
+            EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(dialog.TimeDialogFailed, 1);
+            EXPECT_EQ(dialog.TimeDialogConfirmed, 0);
+            EXPECT_TRUE(store.writes.empty());
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_EQ(dialog.TimeDialogConfirmed, 1);
+            EXPECT_EQ(store.value("stunden"), c.input);
+            EXPECT_EQ(store.writes,
+                      (std::vector<std::string>{"stunden", "schalter1", "schalter2"}));
+        }
+        EXPECT_EQ(dialog.TimeLimitHours, c.limit);
+    }
+}
+
+TEST_F(LimitDialogsTest, traffic_dialog_validates_in_order) {
+    const ValidationCase cases[] = {
+        {"abc", "Es sind nur Zahlen möglich.", 0},
+        {"", "Es sind nur Zahlen möglich.", 0},
+        {"1,5", "Es sind nur Zahlen möglich.", 0},
+        {"0.0", "Geben Sie eine Zahl die Größe als 0 ist ein.", 0},
+        {"0.5", "Die Byte angabe ist ein üngüldiger wert.", 0},
+        {"1.5", "Die Byte angabe ist ein üngüldiger wert.", 0},
+        {"2E3", "Die Byte angabe ist ein üngüldiger wert.", 0},
+        {"-2", "Es gibt keine minus Bytes.", 0},
+        {"100", nullptr, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        FakeSettings store;
+        FakeUserInterface boxes;
+        TAboutBox3 dialog{store, boxes};
+        dialog.Timer1Timer();  // the load finds an empty store
+        dialog.Edit1.setText(c.input);
+        dialog.Button1Click();
+        if (c.message) {
+            EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(dialog.TrafficDialogFailed, 1);
+            EXPECT_TRUE(store.writes.empty());
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_EQ(dialog.TrafficDialogConfirmed, 1);
+            EXPECT_EQ(store.writes,
+                      (std::vector<std::string>{"stunden2", "schalter1a", "schalter2a"}));
+        }
+        // The box's content is the limit only once accepted.
+        dialog.Timer1Timer();
+        EXPECT_EQ(dialog.TrafficLimitMByte, c.limit);
+    }
+}
+
+TEST_F(LimitDialogsTest, first_timer_tick_loads_the_stored_values_once) {
+    settings.values = {{"stunden", "12"},   {"schalter1", "1"},  {"schalter2", "1"},
+                       {"stunden2", "300"}, {"schalter1a", "1"}, {"schalter2a", "1"}};
+    time.Timer1Timer();
+    traffic.Timer1Timer();
+    EXPECT_EQ(time.Edit1.text(), "12");
+    EXPECT_EQ(time.TimeLimitHours, 12);
+    EXPECT_EQ(time.TimeFunctionOn, 1);
+    EXPECT_EQ(time.HangUpOnLimit, 1);
+    EXPECT_EQ(traffic.Edit1.text(), "300");
+    EXPECT_EQ(traffic.TrafficLimitMByte, 300);
+    EXPECT_EQ(traffic.TrafficFunctionOn, 1);
+    EXPECT_TRUE(traffic.CheckBox2.checked());
+
+    const int reads = settings.reads;
+    for (int i = 0; i < 100; ++i) {
+        time.Timer1Timer();
+        traffic.Timer1Timer();
+    }
+    EXPECT_EQ(settings.reads, reads);
+}
+
+TEST_F(LimitDialogsTest, an_empty_store_loads_an_empty_box_and_unticked_boxes) {
+    time.Timer1Timer();
+    traffic.Timer1Timer();
+    EXPECT_EQ(time.Edit1.text(), "");
+    EXPECT_EQ(traffic.Edit1.text(), "");
+    EXPECT_FALSE(time.CheckBox1.checked());
+    EXPECT_EQ(time.TimeFunctionOn, 0);
+    EXPECT_EQ(time.TimeLimitHours, 0);
+    EXPECT_EQ(traffic.TrafficLimitMByte, 0);
+}
+
+TEST_F(LimitDialogsTest, abrechen_brings_back_the_stored_values) {
+    settings.values = {
+        {"stunden", "7"}, {"schalter1", "0"}, {"stunden2", "50"}, {"schalter1a", "0"}};
+    time.Timer1Timer();
+    traffic.Timer1Timer();
+    time.Edit1.setText("99");
+    time.CheckBox1.setChecked(true);
+    traffic.Edit1.setText("");
+    traffic.CheckBox1.setChecked(true);
+
+    time.Button1Click();
+    traffic.Button2Click();
+    EXPECT_EQ(time.Edit1.text(), "7");
+    EXPECT_FALSE(time.CheckBox1.checked());
+    EXPECT_EQ(time.TimeFunctionOn, 0);
+    EXPECT_EQ(traffic.Edit1.text(), "50");
+    EXPECT_FALSE(traffic.CheckBox1.checked());
+    EXPECT_EQ(traffic.TrafficLimitMByte, 50);
+    EXPECT_EQ(time.TimeDialogConfirmed, 0);
+    EXPECT_EQ(time.TimeDialogFailed, 0);
+}
+
+TEST_F(LimitDialogsTest, only_the_time_dialogs_hidden_box_drives_the_hang_up) {
+    settings.values = {{"schalter2a", "1"}};
+    time.Timer1Timer();
+    traffic.Timer1Timer();
+    EXPECT_TRUE(traffic.CheckBox2.checked());
+    EXPECT_EQ(time.HangUpOnLimit, 0);
+    settings.values["schalter2"] = "1";
+    time.Button1Click();
+    EXPECT_EQ(time.HangUpOnLimit, 1);
+}
+
+TEST_F(LimitDialogsTest, menu_shows_again_while_refused_then_switches_and_stores) {
+    time.Timer1Timer();
+    ui.nextShowing([&](ModalDialog&) {
+        time.Edit1.setText("0");
+        time.OKButtonClick();
+    });
+    ui.nextShowing([&](ModalDialog&) {
+        time.Edit1.setText("8");
+        time.CheckBox1.setChecked(true);
+        time.OKButtonClick();
+    });
+    time.TimeAlarmFired = 1;
+    ZeitlimitEinstellungen1Click(time, state, settings, ui);
+    EXPECT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Geben Sie eine Zahl die Größe als 0 ist ein.",
+                                                    "Zeitfunktion ist jetz Aktiv."}));
+    EXPECT_EQ(state.TimeLimitOn, 1);
+    EXPECT_EQ(settings.value("zeit-aktiv"), "1");
+    EXPECT_EQ(settings.value("schalter1"), "1");
+    EXPECT_EQ(time.TimeAlarmFired, 0);
+
+    ui.nextShowing([&](ModalDialog&) {
+        time.CheckBox1.setChecked(false);
+        time.OKButtonClick();
+    });
+    ZeitlimitEinstellungen1Click(time, state, settings, ui);
+    EXPECT_EQ(state.TimeLimitOn, 0);
+    EXPECT_EQ(settings.value("zeit-aktiv"), "0");
+    EXPECT_EQ(settings.value("schalter1"), "0");
+    EXPECT_EQ(ui.texts().back(), "Zeitfunktion ist jetz aus.");
+}
+
+TEST_F(LimitDialogsTest, traffic_menu_switches_the_traffic_watch) {
+    traffic.Timer1Timer();
+    ui.nextShowing([&](ModalDialog&) {
+        traffic.Edit1.setText("100");
+        traffic.CheckBox1.setChecked(true);
+        traffic.Button1Click();
+    });
+    traffic.TrafficAlarmFired = 1;
+    rafficEinstellungen1Click(traffic, state, settings, ui);
+    EXPECT_EQ(state.TrafficLimitOn, 1);
+    EXPECT_EQ(settings.value("traffic-aktiv"), "1");
+    EXPECT_EQ(traffic.TrafficAlarmFired, 0);
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Traffic-Funktion ist jetz Aktiv."});
+}
+
+TEST_F(LimitDialogsTest, abrechen_in_the_menu_leaves_the_watch_as_it_was) {
+    state.TimeLimitOn = 1;
+    settings.values["zeit-aktiv"] = "1";
+    ui.nextShowing([&](ModalDialog&) {
+        time.CheckBox1.setChecked(false);
+        time.Button1Click();
+    });
+    ZeitlimitEinstellungen1Click(time, state, settings, ui);
+    EXPECT_EQ(state.TimeLimitOn, 1);
+    EXPECT_EQ(settings.value("zeit-aktiv"), "1");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(LimitDialogsTest, a_failed_save_is_not_taken_for_an_accepted_input) {
+    settings.failWrites = true;
+    time.Edit1.setText("8");
+    EXPECT_THROW(time.OKButtonClick(), std::runtime_error);
+    EXPECT_EQ(time.TimeDialogConfirmed, 0);
+}
+
+}  // namespace minzaro::test
