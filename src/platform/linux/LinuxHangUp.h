@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/HangUp.h"
+#include "platform/SettingsStore.h"
+#include "platform/linux/ConnectionLinks.h"
+#include "platform/linux/HangUpPppd.h"
+
+namespace minzaro {
+
+// How links are ended. NetworkManager is asked first when it runs; a link it does
+// not end (a pppd started by hand, say) is left to pppd.
+struct HangUpWays {
+    bool networkManager = true;
+    HangUpPppd pppd;
+};
+
+// Ends the dial-up links that the connection state counts: every PPP interface
+// and every interface matching a pattern of the settings value "dfue", while up
+// and running.
+class LinuxHangUp : public HangUp {
+public:
+    explicit LinuxHangUp(SettingsStore& settings, HangUpWays ways = {})
+        : settings_(settings), ways_(std::move(ways)) {}
+
+    [[nodiscard]] bool hangUp() override;
+
+    // The names of the dial-up links that are up and running now; none when the
+    // kernel's list cannot be read.
+    [[nodiscard]] std::vector<std::string> dialLinks();
+
+private:
+    SettingsStore& settings_;
+    HangUpWays ways_;
+    ConnectionLinks links_;
+};
+
+}  // namespace minzaro

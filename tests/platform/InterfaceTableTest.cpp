@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <net/if.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/FakeSettings.h"
+#include "fakes/FakeUserInterface.h"
+#include "limits/TrafficMeter.h"
+#include "platform/NetnsTun.h"
+#include "platform/linux/LinuxInterfaceTable.h"
+
+namespace minzaro::test {
+
+namespace {
+
+// Collects what went wrong inside a private namespace, where gtest cannot report.
+struct Failures {
+    std::string text;
+    void check(bool held, const std::string& what) {
+        if (!held) text += what + "\n";
+    }
+};
+
+void expectPassed(const NetnsOutcome& outcome) {
+    if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
+}
+
+const InterfaceRow* rowNamed(const std::vector<InterfaceRow>& rows, const std::string& name) {
+    for (const auto& row : rows) {
+        if (row.name == name) return &row;
+    }
+    return nullptr;
+}
+
+bool inIndexOrder(const std::vector<InterfaceRow>& rows) {
+    unsigned previous = 0;
+    for (const auto& row : rows) {
+        const unsigned index = ::if_nametoindex(row.name.c_str());
+        if (index <= previous) return false;
+        previous = index;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(InterfaceTableTest, reads_the_loopback_first_and_without_hardware_address) {
+    LinuxInterfaceTable table;
+    std::vector<InterfaceRow> rows;
+    ASSERT_TRUE(table.read(rows));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().name, "lo");
+    EXPECT_EQ(rows.front().physAddrLen, 0U);
+
+    InterfaceRow row;
+    EXPECT_TRUE(table.readByName("lo", row));
+    EXPECT_EQ(row.name, "lo");
+    EXPECT_FALSE(table.readByName("mz-absent0", row));
+    EXPECT_FALSE(table.readByName("", row));
+    EXPECT_FALSE(table.readByName("a-name-too-long-for-the-kernel", row));
+}
+
+TEST(InterfaceTableTest, bytes_written_into_a_tun_count_as_received_on_it) {
+    expectPassed(runInPrivateNetns([] {
+        Failures failures;
+        NetnsTun tun("mzmeter0");
+        tun.up();
+        LinuxInterfaceTable table;
+
+        std::vector<InterfaceRow> rows;
+        failures.check(table.read(rows), "the table cannot be read");
+        failures.check(!rows.empty() && rows[0].name == "lo", "the loopback is not the first row");
+        failures.check(inIndexOrder(rows), "the rows are not in the order of their index");
+        const auto* tunRow = rowNamed(rows, "mzmeter0");
+        failures.check(tunRow != nullptr && tunRow->physAddrLen == 0,
+                       "a point-to-point link shows a hardware address");
+
+        InterfaceRow before;
+        failures.check(table.readByName("mzmeter0", before), "the tun cannot be read by name");
+        for (int i = 0; i < 3; ++i)
+            tun.receive(1000);
+        InterfaceRow after;
+        failures.check(table.readByName("mzmeter0", after), "the tun cannot be read again");
+        failures.check(
+            after.inOctets - before.inOctets == 3000,
+            "received " + std::to_string(after.inOctets - before.inOctets) + " bytes, not 3000");
+
+        const auto* storage = rows.data();
+        failures.check(table.read(rows) && rows.data() == storage,
+                       "a second read did not reuse the rows");
+        return failures.text;
+    }));
+}
+
+TEST(InterfaceTableTest, traffic_meter_adds_what_the_named_link_receives) {
+    expectPassed(runInPrivateNetns([] {
+        Failures failures;
+        NetnsTun tun("mzmeter0");
+        tun.up();
+        LinuxInterfaceTable table;
+        FakeSettings settings;
+        settings.values["messen"] = "mzmeter0";
+        FakeUserInterface ui;
+        MainForm form;
+        TrackerState state;
+        TrafficMeter meter(form, state, table, settings, ui);
+
+        failures.check(meter.FormCreate(), "the meter's start-up failed");
+        meter.Timer3Timer();
+        // 115000 bytes are 100.0035 of the meter's KByte of 1149.96 bytes.
+        for (int i = 0; i < 115; ++i)
+            tun.receive(1000);
+        meter.Timer3Timer();
+        failures.check(form.Label26.text() == "100.00 KByte",
+                       "Label26 reads \"" + form.Label26.text() + "\"");
+        failures.check(
+            state.TrafficTotal > 100.0L && state.TrafficTotal < 100.01L,
+            "TrafficTotal is " + std::to_string(static_cast<double>(state.TrafficTotal)));
+        return failures.text;
+    }));
+}
+
+}  // namespace minzaro::test

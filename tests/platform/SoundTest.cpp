@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/linux/LinuxSound.h"
+#include "platform/linux/SoundFile.h"
+
+namespace minzaro::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the test in a directory of its own holding a tiny "alarm.wav", and
+// returns to where it was afterwards.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "minzaro-sound-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::current_path(dir_);
+        writeTinyWav("alarm.wav");
+        fs::create_directory("folder.wav");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+
+    // 8 kHz, 8 bit, mono, a hundredth of a second of silence.
+    static void writeTinyWav(const std::string& name) {
+        constexpr std::uint32_t samples = 80;
+        std::ofstream out(name, std::ios::binary);
+        const auto u32 = [&](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+        };
+        const auto u16 = [&](std::uint16_t v) {
+            out.put(static_cast<char>(v & 0xff));
+            out.put(static_cast<char>(v >> 8));
+        };
+        out << "RIFF";
+        u32(36 + samples);
+        out << "WAVEfmt ";
+        u32(16);
+        u16(1);  // PCM
+        u16(1);
+        u32(8000);
+        u32(8000);
+        u16(1);
+        u16(8);
+        out << "data";
+        u32(samples);
+        for (std::uint32_t i = 0; i < samples; ++i)
+            out.put(static_cast<char>(0x80));
+    }
+
+    fs::path previous_;
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(SoundTest, sound_file_is_looked_up_in_the_current_directory) {
+    EXPECT_EQ(soundFileFor("alarm.wav"), (dir_ / "alarm.wav").string());
+    EXPECT_EQ(soundFileFor((dir_ / "alarm.wav").string()), (dir_ / "alarm.wav").string());
+    for (const char* absent : {"", "missing.wav", "folder.wav"}) {
+        EXPECT_EQ(soundFileFor(absent), "") << absent;
+    }
+}
+
+TEST_F(SoundTest, playing_returns_at_once_with_or_without_the_file) {
+    LinuxSound sound;
+    EXPECT_NO_THROW(sound.play("alarm.wav"));
+    EXPECT_NO_THROW(sound.play("missing.wav"));
+    EXPECT_NO_THROW(sound.play("alarm.wav"));
+}
+
+}  // namespace minzaro::test
