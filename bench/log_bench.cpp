@@ -1,0 +1,156 @@
+// Figures for the log file: loading a long log into the memo and the list, and
+// transforming a large file to its stored form and back, each beside the time
+// that cp takes for the same file.
+//
+// Usage: log_bench [directory for the test files]   (see log_bench.sh)
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "log/DiskFile.h"
+#include "log/LogFile.h"
+#include "log/Scramble.h"
+#include "log/StoredLog.h"
+#include "log/Windows1252.h"
+
+namespace {
+
+using namespace minzaro;
+
+class SilentUserInterface : public UserInterface {
+public:
+    void information(std::string_view) override {}
+    void error(std::string_view text) override {
+        std::fprintf(stderr, "error: %.*s\n", int(text.size()), text.data());
+    }
+    void message(std::string_view) override {}
+    void showModal(ModalDialog&) override {}
+};
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void run(const std::vector<std::string>& argv) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(argv[0] + " failed");
+}
+
+std::string entry(int i) {
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "%02d.%02d.20%02d   %02d:%02d:%02d   %02d:%02d:%02d   %02d:%02d %d.%02d %s",
+                  i % 28 + 1, i % 12 + 1, i % 30, i % 24, i % 60, (i * 7) % 60, (i + 1) % 24,
+                  (i * 3) % 60, (i * 11) % 60, i % 5, i % 60, i % 900, i % 100,
+                  i % 3 == 0 ? "MByte" : "KByte");
+    return line;
+}
+
+void benchLoad(const std::filesystem::path& dir) {
+    constexpr int kLines = 100000;
+    const std::string path = (dir / "verbindungen.log").string();
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i)
+        lines.push_back(entry(i));
+    replaceFile(path, storedFormOf(lines, ScrambleKeyOf(path)));
+
+    MainForm form;
+    TrackerState state;
+    SilentUserInterface ui;
+    LogFile log(form, state, ui);
+    form.Edit1.setText(path);
+    state.ScrambleKey = ScrambleKeyOf(path);
+    const double load = secondsOf([&] { log.Laden1Click(); });
+    state.LogFileName = path;
+    const double save = secondsOf([&] { log.berechnen2Click(); });
+    std::printf(
+        "load of %d lines (%.1f MB): %.3f s  (memo %zu lines, list %zu rows; bar: under 1 s)\n",
+        kLines, double(std::filesystem::file_size(path)) / 1e6, load, form.Memo1.size(),
+        form.ListView1.size());
+    std::printf("save of the same log:            %.3f s\n", save);
+    std::filesystem::remove(path);
+}
+
+void benchTransforms(const std::filesystem::path& dir) {
+    constexpr std::size_t kSize = 100u * 1000 * 1000;
+    const std::string path = (dir / "gross.log").string();
+    const std::string copy = (dir / "kopie.log").string();
+    {
+        std::string chunk(kScrambleBlock * 200, '\0');
+        for (std::size_t i = 0; i < chunk.size(); ++i)
+            chunk[i] = entry(int(i / 60))[i % 48];
+        FileReplacement out(path);
+        for (std::size_t written = 0; written < kSize; written += chunk.size())
+            out.write(chunk);
+        out.commit();
+    }
+    run({"cp", path, copy});  // warms the page cache for both
+    // Each figure is the median of three runs; the transforms alternate, so the
+    // file is scrambled and unscrambled three times each.
+    std::vector<double> cp, cpSync, scramble, unscramble;
+    for (int i = 0; i < 3; ++i) {
+        cp.push_back(secondsOf([&] { run({"cp", path, copy}); }));
+        cpSync.push_back(secondsOf([&] {
+            run({"cp", path, copy});
+            run({"sync", copy});
+        }));
+        scramble.push_back(secondsOf([&] { ScrambleLogFile(path, 'g'); }));
+        unscramble.push_back(secondsOf([&] { UnscrambleLogFile(path, 'g'); }));
+    }
+    const double cpTime = median(cp);
+    std::printf("cp of 100 MB:                    %.3f s  (cp then sync: %.3f s)\n", cpTime,
+                median(cpSync));
+    std::printf("ScrambleLogFile of 100 MB:       %.3f s  (%.2f x cp; bar: 2 x cp)\n",
+                median(scramble), median(scramble) / cpTime);
+    std::printf("UnscrambleLogFile of 100 MB:     %.3f s  (%.2f x cp; bar: 2 x cp)\n",
+                median(unscramble), median(unscramble) / cpTime);
+    std::filesystem::remove(path);
+    std::filesystem::remove(copy);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        std::string pattern =
+            (argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path()) /
+            "minzaro-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no directory for the test files");
+        const std::filesystem::path dir = pattern;
+        benchLoad(dir);
+        benchTransforms(dir);
+        std::filesystem::remove_all(dir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "log_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
