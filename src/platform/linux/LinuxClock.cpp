@@ -1,0 +1,40 @@
+#include "platform/linux/LinuxClock.h"
+
+namespace minzaro {
+
+namespace {
+
+std::string format(std::time_t moment, const char* pattern) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, pattern, &local);
+    return std::string(text, length);
+}
+
+}  // namespace
+
+std::string LinuxClock::dateTextOf(std::time_t moment) {
+    return format(moment, "%d.%m.%Y");
+}
+
+std::string LinuxClock::timeTextOf(std::time_t moment) {
+    return format(moment, "%H:%M:%S");
+}
+
+std::string LinuxClock::dateText() {
+    dateMoment_ = now_();
+    timePending_ = true;
+    return dateTextOf(dateMoment_);
+}
+
+// A date and the time asked right after it name one moment, so that midnight cannot
+// fall between them and pair a day with the first second of the next.
+std::string LinuxClock::timeText() {
+    const std::time_t now = now_();
+    const bool sameMoment = timePending_ && now - dateMoment_ <= 1;
+    timePending_ = false;
+    return timeTextOf(sameMoment ? dateMoment_ : now);
+}
+
+}  // namespace minzaro

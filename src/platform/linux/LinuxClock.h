@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/Clock.h"
+
+namespace minzaro {
+
+// The local time as dd.MM.yyyy and HH:mm:ss, whatever the locale says.
+class LinuxClock : public Clock {
+public:
+    using Now = std::function<std::time_t()>;
+    explicit LinuxClock(Now now = [] { return std::time(nullptr); }) : now_(std::move(now)) {}
+
+    [[nodiscard]] std::string dateText() override;
+    [[nodiscard]] std::string timeText() override;
+
+    // The texts of a given moment; the two calls above use them.
+    [[nodiscard]] static std::string dateTextOf(std::time_t moment);
+    [[nodiscard]] static std::string timeTextOf(std::time_t moment);
+
+private:
+    Now now_;
+    // The moment of the last date asked for, until its time is asked for too.
+    std::time_t dateMoment_ = 0;
+    bool timePending_ = false;
+};
+
+}  // namespace minzaro

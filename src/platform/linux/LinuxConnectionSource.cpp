@@ -1,0 +1,21 @@
+#include "platform/linux/LinuxConnectionSource.h"
+
+namespace minzaro {
+
+LinuxConnectionSource::LinuxConnectionSource(SettingsStore& settings) : settings_(settings) {}
+
+int LinuxConnectionSource::countDialConnections() {
+    const std::string text = settings_.read("dfue");
+    if (text != patterns_.text()) patterns_ = ConnectionPatterns(text);
+    int count = 0;
+    links_.forEach([&](const ConnectionLink& link) {
+        if (isDialLink(link, patterns_)) ++count;
+    });
+    return count;
+}
+
+bool LinuxConnectionSource::proxyCheck() {
+    return proxy_.manualHttpProxy();
+}
+
+}  // namespace minzaro

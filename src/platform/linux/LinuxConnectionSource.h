@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/ConnectionSource.h"
+#include "platform/SettingsStore.h"
+#include "platform/linux/ConnectionLinks.h"
+#include "platform/linux/ConnectionPatterns.h"
+#include "platform/linux/ProxySettings.h"
+
+namespace minzaro {
+
+// Dial-up links are the kernel's PPP interfaces (modem, ISDN, PPPoE, UMTS through
+// pppd) and the interfaces named by the settings value "dfue"; a proxy in use comes
+// from the desktop's settings.
+class LinuxConnectionSource : public ConnectionSource {
+public:
+    explicit LinuxConnectionSource(SettingsStore& settings);
+
+    [[nodiscard]] int countDialConnections() override;
+    [[nodiscard]] bool proxyCheck() override;
+
+private:
+    SettingsStore& settings_;
+    ConnectionLinks links_;
+    ConnectionPatterns patterns_;
+    ProxySettings proxy_;
+};
+
+}  // namespace minzaro

@@ -1,0 +1,29 @@
+#include "platform/linux/SettingsFileStamp.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace minzaro {
+
+SettingsFileStamp SettingsFileStamp::of(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        // A missing file, or a missing folder above it, is a store with no values yet.
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        throw std::runtime_error("Die Einstellungsdatei " + path +
+                                 " ist nicht lesbar: " + std::strerror(errno));
+    }
+    return {true,
+            info.st_dev,
+            info.st_ino,
+            info.st_size,
+            static_cast<long long>(info.st_mtim.tv_sec),
+            info.st_mtim.tv_nsec,
+            static_cast<long long>(info.st_ctim.tv_sec),
+            info.st_ctim.tv_nsec};
+}
+
+}  // namespace minzaro

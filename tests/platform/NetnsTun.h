@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace minzaro::test {
+
+// How a body run in a private network namespace ended.
+struct NetnsOutcome {
+    enum class Kind { Passed, Failed, Skipped } kind = Kind::Failed;
+    std::string message;  // why it failed or was skipped
+};
+
+// Runs body in a forked child process that has a network namespace of its own, so
+// the test process's namespace stays untouched. body returns an empty text when all
+// held, else what went wrong; it may throw. The outcome is Skipped (with the reason)
+// where the child cannot get a namespace or a tun device (no root, no /dev/net/tun).
+// The child must not touch Qt.
+[[nodiscard]] NetnsOutcome runInPrivateNetns(const std::function<std::string()>& body);
+
+// A tun device in the current network namespace: a point-to-point link that is
+// running while this object holds it open, like a dial-up link while its daemon runs.
+// Bytes written into it count as received on the link. Failures throw.
+class NetnsTun {
+public:
+    explicit NetnsTun(std::string name);
+    ~NetnsTun();
+    NetnsTun(const NetnsTun&) = delete;
+    NetnsTun& operator=(const NetnsTun&) = delete;
+
+    void up();
+    void down();
+    // Sends one IPv4 packet of the given size (at least 20 bytes) in from the link.
+    void receive(std::size_t bytes);
+    // Lets go of the device but keeps it: it stays up, without a carrier.
+    void detach();
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+
+private:
+    void setUp(bool on);
+
+    std::string name_;
+    int fd_ = -1;
+};
+
+}  // namespace minzaro::test
