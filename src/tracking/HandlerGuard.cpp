@@ -4,10 +4,12 @@
 
 namespace minzaro {
 
-void HandlerGuard::run(const std::string& handlerName, const std::function<void()>& handler) {
+void HandlerGuard::run(std::string_view handlerName, const std::function<void()>& handler) {
     try {
         handler();
-        lastError_.erase(handlerName);
+        if (!lastError_.empty()) {
+            if (const auto it = lastError_.find(handlerName); it != lastError_.end()) lastError_.erase(it);
+        }
     } catch (const std::exception& e) {
         report(handlerName, e.what());
     } catch (...) {
@@ -15,8 +17,8 @@ void HandlerGuard::run(const std::string& handlerName, const std::function<void(
     }
 }
 
-void HandlerGuard::report(const std::string& handlerName, const std::string& text) {
-    const auto [it, isNew] = lastError_.try_emplace(handlerName, text);
+void HandlerGuard::report(std::string_view handlerName, const std::string& text) {
+    const auto [it, isNew] = lastError_.try_emplace(std::string(handlerName), text);
     if (!isNew && it->second == text) return;
     it->second = text;
     ui_.error(text);

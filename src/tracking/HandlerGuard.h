@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/UserInterface.h"
 
@@ -16,13 +17,13 @@ class HandlerGuard {
 public:
     explicit HandlerGuard(UserInterface& ui) : ui_(ui) {}
 
-    void run(const std::string& handlerName, const std::function<void()>& handler);
+    void run(std::string_view handlerName, const std::function<void()>& handler);
 
 private:
-    void report(const std::string& handlerName, const std::string& text);
+    void report(std::string_view handlerName, const std::string& text);
 
     UserInterface& ui_;
-    std::map<std::string, std::string> lastError_;
+    std::map<std::string, std::string, std::less<>> lastError_;
 };
 
 }  // namespace minzaro

@@ -89,6 +89,9 @@ QLabel* MainWindow::label(QWidget* parent, const char* text, int x, int y) {
 
 QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y) {
     auto* l = new QLabel(parent);
+    // Opaque, so that the clock's change each second repaints the label alone and
+    // not the group box behind it.
+    l->setAutoFillBackground(true);
     l->move(x, y);
     l->setMinimumWidth(88);
     bind(l, field);

@@ -22,10 +22,19 @@ std::string LinuxClock::timeTextOf(std::time_t moment) {
     return format(moment, "%H:%M:%S");
 }
 
+// The tick asks many times a second; the texts change once a second.
+void LinuxClock::refresh(std::time_t moment) {
+    if (moment == cachedMoment_) return;
+    cachedMoment_ = moment;
+    cachedDate_ = dateTextOf(moment);
+    cachedTime_ = timeTextOf(moment);
+}
+
 std::string LinuxClock::dateText() {
     dateMoment_ = now_();
     timePending_ = true;
-    return dateTextOf(dateMoment_);
+    refresh(dateMoment_);
+    return cachedDate_;
 }
 
 // A date and the time asked right after it name one moment, so that midnight cannot
@@ -34,7 +43,8 @@ std::string LinuxClock::timeText() {
     const std::time_t now = now_();
     const bool sameMoment = timePending_ && now - dateMoment_ <= 1;
     timePending_ = false;
-    return timeTextOf(sameMoment ? dateMoment_ : now);
+    refresh(sameMoment ? dateMoment_ : now);
+    return cachedTime_;
 }
 
 }  // namespace minzaro

@@ -23,7 +23,12 @@ public:
     [[nodiscard]] static std::string timeTextOf(std::time_t moment);
 
 private:
+    void refresh(std::time_t moment);
+
     Now now_;
+    std::time_t cachedMoment_ = -1;
+    std::string cachedDate_;
+    std::string cachedTime_;
     // The moment of the last date asked for, until its time is asked for too.
     std::time_t dateMoment_ = 0;
     bool timePending_ = false;

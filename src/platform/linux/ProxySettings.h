@@ -12,7 +12,7 @@ namespace minzaro {
 // looks at the settings at most once per recheck interval.
 class ProxySettings {
 public:
-    static constexpr std::chrono::milliseconds kRecheckAfter{50};
+    static constexpr std::chrono::milliseconds kRecheckAfter{1000};
 
     // The backend is the desktop's own unless a test hands in another.
     explicit ProxySettings(GSettingsBackend* backend = nullptr,
