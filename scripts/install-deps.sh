@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6dbus6 qt6-qpa-plugins
   libglib2.0-dev libcanberra-dev
   libgtest-dev libgmock-dev
-  iproute2 util-linux
+  iproute2 util-linux gsettings-desktop-schemas
 )
 
 missing=()
