@@ -24,4 +24,22 @@ void StoredLimit::write(SettingsStore& settings, const LimitSettingNames& names,
                     {names.hangUp, flag(hangUp.checked())}});
 }
 
+void runLimitMenu(const LimitMenu& menu, SettingsStore& settings, UserInterface& ui) {
+    do {
+        menu.failed = 0;
+        menu.confirmed = 0;
+        ui.showModal(menu.dialog);
+    } while (menu.failed == 1);
+    if (menu.confirmed != 1) return;
+    if (menu.functionOn == 1) {
+        settings.write(menu.settingName, "1");
+        menu.limitOn = 1;
+        ui.information(menu.onText);
+    } else {
+        menu.limitOn = 0;
+        settings.write(menu.settingName, "0");
+        ui.information(menu.offText);
+    }
+}
+
 }  // namespace minzaro

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <cstdint>
+
 #include "platform/SettingsStore.h"
+#include "platform/UserInterface.h"
 #include "tracking/Fields.h"
 
 namespace minzaro {
@@ -26,5 +29,21 @@ struct StoredLimit {
                       const TextField& number, const CheckField& functionOn,
                       const CheckField& hangUp);
 };
+
+// What a limit dialog's menu command needs to know of its dialog and its watch.
+struct LimitMenu {
+    ModalDialog& dialog;
+    std::uint8_t& failed;            // set by a refused OK: show the dialog again
+    std::uint8_t& confirmed;         // set by an accepted OK
+    const std::uint8_t& functionOn;  // the dialog's "Funktion anschalten"
+    std::uint8_t& limitOn;           // the watch's on-flag
+    const char* settingName;         // "zeit-aktiv" or "traffic-aktiv"
+    const char* onText;
+    const char* offText;
+};
+
+// Shows the dialog until its input is accepted or dropped; after an accepted one,
+// switches the watch on or off, stores that and says so.
+void runLimitMenu(const LimitMenu& menu, SettingsStore& settings, UserInterface& ui);
 
 }  // namespace minzaro

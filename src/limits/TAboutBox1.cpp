@@ -77,21 +77,10 @@ void TAboutBox1::Button1Click() {
 
 void ZeitlimitEinstellungen1Click(TAboutBox1& dialog, TrackerState& state, SettingsStore& settings,
                                   UserInterface& ui) {
-    do {
-        dialog.TimeDialogFailed = 0;
-        dialog.TimeDialogConfirmed = 0;
-        ui.showModal(dialog);
-    } while (dialog.TimeDialogFailed == 1);
-    if (dialog.TimeDialogConfirmed != 1) return;
-    if (dialog.TimeFunctionOn == 1) {
-        settings.write("zeit-aktiv", "1");
-        state.TimeLimitOn = 1;
-        ui.information("Zeitfunktion ist jetz Aktiv.");
-    } else {
-        state.TimeLimitOn = 0;
-        settings.write("zeit-aktiv", "0");
-        ui.information("Zeitfunktion ist jetz aus.");
-    }
+    runLimitMenu({dialog, dialog.TimeDialogFailed, dialog.TimeDialogConfirmed,
+                  dialog.TimeFunctionOn, state.TimeLimitOn, "zeit-aktiv",
+                  "Zeitfunktion ist jetz Aktiv.", "Zeitfunktion ist jetz aus."},
+                 settings, ui);
 }
 
 }  // namespace minzaro

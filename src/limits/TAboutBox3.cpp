@@ -66,21 +66,10 @@ void TAboutBox3::Button2Click() {
 
 void rafficEinstellungen1Click(TAboutBox3& dialog, TrackerState& state, SettingsStore& settings,
                                UserInterface& ui) {
-    do {
-        dialog.TrafficDialogFailed = 0;
-        dialog.TrafficDialogConfirmed = 0;
-        ui.showModal(dialog);
-    } while (dialog.TrafficDialogFailed == 1);
-    if (dialog.TrafficDialogConfirmed != 1) return;
-    if (dialog.TrafficFunctionOn == 1) {
-        settings.write("traffic-aktiv", "1");
-        state.TrafficLimitOn = 1;
-        ui.information("Traffic-Funktion ist jetz Aktiv.");
-    } else {
-        state.TrafficLimitOn = 0;
-        settings.write("traffic-aktiv", "0");
-        ui.information("Traffic-Funktion ist jetz aus.");
-    }
+    runLimitMenu({dialog, dialog.TrafficDialogFailed, dialog.TrafficDialogConfirmed,
+                  dialog.TrafficFunctionOn, state.TrafficLimitOn, "traffic-aktiv",
+                  "Traffic-Funktion ist jetz Aktiv.", "Traffic-Funktion ist jetz aus."},
+                 settings, ui);
 }
 
 }  // namespace minzaro
