@@ -17,7 +17,9 @@ public:
     // Writes the values in one access, in the order given.
     virtual void write(const std::vector<std::pair<std::string, std::string>>& values) = 0;
 
-    void write(std::string name, std::string value) { write({{std::move(name), std::move(value)}}); }
+    void write(std::string name, std::string value) {
+        write({{std::move(name), std::move(value)}});
+    }
 };
 
 }  // namespace minzaro

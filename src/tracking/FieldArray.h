@@ -17,7 +17,9 @@ public:
 
     // Slot i (1-based) as the last split left it; a slot above that split's count
     // keeps what an earlier split wrote.
-    [[nodiscard]] const std::string& slot(int i) const { return slots_.at(static_cast<std::size_t>(i - 1)); }
+    [[nodiscard]] const std::string& slot(int i) const {
+        return slots_.at(static_cast<std::size_t>(i - 1));
+    }
     std::string& slot(int i) { return slots_.at(static_cast<std::size_t>(i - 1)); }
 
     // Field i of the last split: empty above its count or above the twelfth slot.

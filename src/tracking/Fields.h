@@ -101,7 +101,9 @@ public:
     StatusField(std::string panel0, std::string panel1, std::string panel2)
         : panels_{std::move(panel0), std::move(panel1), std::move(panel2)} {}
 
-    [[nodiscard]] const std::string& panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
+    [[nodiscard]] const std::string& panel(int i) const {
+        return panels_.at(static_cast<std::size_t>(i));
+    }
     void setPanel(int i, std::string text) {
         auto& panel = panels_.at(static_cast<std::size_t>(i));
         if (panel == text) return;

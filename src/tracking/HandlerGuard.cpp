@@ -8,7 +8,8 @@ void HandlerGuard::run(std::string_view handlerName, const std::function<void()>
     try {
         handler();
         if (!lastError_.empty()) {
-            if (const auto it = lastError_.find(handlerName); it != lastError_.end()) lastError_.erase(it);
+            if (const auto it = lastError_.find(handlerName); it != lastError_.end())
+                lastError_.erase(it);
         }
     } catch (const std::exception& e) {
         report(handlerName, e.what());

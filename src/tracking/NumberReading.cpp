@@ -9,7 +9,9 @@ namespace minzaro {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hexValue(char c) {
     if (isDigit(c)) return c - '0';
@@ -20,7 +22,8 @@ int hexValue(char c) {
 
 std::size_t skipBlanks(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     return i;
 }
 
@@ -37,7 +40,8 @@ IntegerReading readInteger(std::string_view text) {
     if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -130,8 +134,8 @@ std::string Fixed2(long double value) {
     if (!std::isfinite(value)) return "0.00";
     // to_chars, not printf: the desktop's locale may use "," as the decimal point.
     std::array<char, 5000> buffer{};
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed, 2);
     if (error != std::errc{}) return "0.00";
     std::string text(buffer.data(), end);
     if (text == "-0.00") text = "0.00";

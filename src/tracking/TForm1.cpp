@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kEmptyJournal = "-";
 
-const char* flag(bool on) { return on ? "1" : "0"; }
+const char* flag(bool on) {
+    return on ? "1" : "0";
+}
 
 // Seconds since 1 January 1970 of a date text and a time text, a two-digit year
 // counting as 2000 plus its value.
@@ -31,15 +33,16 @@ std::int64_t momentOf(const std::string& dateText, const std::string& timeText) 
                                  std::int64_t{leadingNumber(fields.field(2))} * 60 +
                                  leadingNumber(fields.field(3));
     using namespace std::chrono;
-    const auto date = year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                     std::chrono::day{static_cast<unsigned>(day)}};
+    const auto date =
+        year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                       std::chrono::day{static_cast<unsigned>(day)}};
     return std::int64_t{sys_days{date}.time_since_epoch().count()} * 86400 + seconds;
 }
 
 }  // namespace
 
-TForm1::TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog, TAboutBox2& tariffDialog,
-               TAboutBox3& trafficDialog)
+TForm1::TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog,
+               TAboutBox2& tariffDialog, TAboutBox3& trafficDialog)
     : services_(services),
       help_(help),
       timeDialog_(timeDialog),
@@ -51,7 +54,9 @@ TForm1::TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog, TAbo
     form.CheckBox3.onClick = [this] { CheckBox3Click(); };
 }
 
-void TForm1::FormCreate() { timer1Enabled_ = meter.FormCreate(); }
+void TForm1::FormCreate() {
+    timer1Enabled_ = meter.FormCreate();
+}
 
 // ---- the tick ----
 
@@ -204,8 +209,8 @@ void TForm1::journal() {
 
 void TForm1::writeJournal() {
     const Duration d = Duration::ofClock(state.ClockHours, state.ClockMinutes, state.ClockSeconds);
-    services_.settings.write({{"tz", JournalText(form.Edit3.text(), state.TimeText, d)},
-                              {"tz1", form.Label26.text()}});
+    services_.settings.write(
+        {{"tz", JournalText(form.Edit3.text(), state.TimeText, d)}, {"tz1", form.Label26.text()}});
 }
 
 bool TForm1::restoreJournal() {
@@ -284,8 +289,10 @@ void TForm1::OnlineClockStep() {
         state.PrevTimeText = timeText;
         state.ClockStarted = 1;
     }
-    const std::int64_t elapsed = momentOf(dateText, timeText) - momentOf(state.PrevDateText, state.PrevTimeText);
-    state.ClockSeconds = static_cast<std::uint8_t>(state.ClockSeconds + static_cast<std::uint8_t>(elapsed));
+    const std::int64_t elapsed =
+        momentOf(dateText, timeText) - momentOf(state.PrevDateText, state.PrevTimeText);
+    state.ClockSeconds =
+        static_cast<std::uint8_t>(state.ClockSeconds + static_cast<std::uint8_t>(elapsed));
     if (state.ClockSeconds >= 60) {
         state.ClockSeconds = 0;
         ++state.ClockMinutes;
@@ -299,7 +306,9 @@ void TForm1::OnlineClockStep() {
     state.PrevTimeText = timeText;
 }
 
-void TForm1::Timer3Timer() { meter.Timer3Timer(); }
+void TForm1::Timer3Timer() {
+    meter.Timer3Timer();
+}
 
 // ---- the window's handlers ----
 
@@ -336,23 +345,41 @@ void TForm1::reloadStoredCount() {
     form.Edit4.setText(stored);
 }
 
-void TForm1::CheckBox1Click() { state.SettingsDirty = 1; }
-void TForm1::CheckBox3Click() { state.SettingsDirty = 1; }
+void TForm1::CheckBox1Click() {
+    state.SettingsDirty = 1;
+}
+void TForm1::CheckBox3Click() {
+    state.SettingsDirty = 1;
+}
 
 // ---- the menu ----
 
-void TForm1::Laden1Click() { logFile.Laden1Click(); }
-void TForm1::Berechnen3Click() { logFile.Berechnen3Click(); }
-void TForm1::berechnen2Click() { logFile.berechnen2Click(); }
-void TForm1::Berechnen1Click() { Button1Click(); }
-void TForm1::Button1Click() { minzaro::Button1Click(form, state, tariffDialog_.table()); }
-void TForm1::PreisEinstellungen1Click() { minzaro::PreisEinstellungen1Click(tariffDialog_, services_.ui); }
+void TForm1::Laden1Click() {
+    logFile.Laden1Click();
+}
+void TForm1::Berechnen3Click() {
+    logFile.Berechnen3Click();
+}
+void TForm1::berechnen2Click() {
+    logFile.berechnen2Click();
+}
+void TForm1::Berechnen1Click() {
+    Button1Click();
+}
+void TForm1::Button1Click() {
+    minzaro::Button1Click(form, state, tariffDialog_.table());
+}
+void TForm1::PreisEinstellungen1Click() {
+    minzaro::PreisEinstellungen1Click(tariffDialog_, services_.ui);
+}
 void TForm1::ZeitlimitEinstellungen1Click() {
     minzaro::ZeitlimitEinstellungen1Click(timeDialog_, state, services_.settings, services_.ui);
 }
 void TForm1::rafficEinstellungen1Click() {
     minzaro::rafficEinstellungen1Click(trafficDialog_, state, services_.settings, services_.ui);
 }
-void TForm1::Help1Click() { services_.ui.showModal(help_); }
+void TForm1::Help1Click() {
+    services_.ui.showModal(help_);
+}
 
 }  // namespace minzaro

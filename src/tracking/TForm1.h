@@ -86,7 +86,8 @@ private:
 public:
     LogFile logFile{form, state, services_.ui};
     TrafficMeter meter{form, state, services_.interfaces, services_.settings, services_.ui};
-    LimitWatch watch{form, state, timeDialog_, trafficDialog_, services_.hangUp, services_.sound, services_.ui};
+    LimitWatch watch{
+        form, state, timeDialog_, trafficDialog_, services_.hangUp, services_.sound, services_.ui};
 
 private:
     bool timer1Enabled_ = true;

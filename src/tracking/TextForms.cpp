@@ -14,7 +14,9 @@ Duration Duration::ofClock(std::uint8_t hours, std::uint8_t minutes, std::uint8_
     return d;
 }
 
-std::string Duration::text() const { return twoDigits(hours) + ":" + twoDigits(minutes); }
+std::string Duration::text() const {
+    return twoDigits(hours) + ":" + twoDigits(minutes);
+}
 
 std::string OpenEntry(const std::string& dateText, const std::string& startTime) {
     return dateText + kFieldGap + startTime;

@@ -11,11 +11,12 @@ struct Duration {
     std::uint8_t minutes = 0;
 
     // Rounds a clock reading up to the minute, carrying at most one hour.
-    [[nodiscard]] static Duration ofClock(std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds);
+    [[nodiscard]] static Duration ofClock(std::uint8_t hours, std::uint8_t minutes,
+                                          std::uint8_t seconds);
     [[nodiscard]] std::string text() const;  // "01:12"; three hour digits from 100 hours on
 };
 
-inline constexpr const char* kFieldGap = "   ";   // three blanks between the parts of an entry
+inline constexpr const char* kFieldGap = "   ";     // three blanks between the parts of an entry
 inline constexpr std::size_t kOpenEntryLimit = 22;  // an OpenEntry is shorter, a LogEntry longer
 
 // DateText + three blanks + start TimeText.

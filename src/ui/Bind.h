@@ -9,7 +9,9 @@
 
 namespace minzaro::ui {
 
-inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+inline QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // A label shows its field's text.
 inline void bind(QLabel* label, TextField& field) {

@@ -7,7 +7,9 @@
 namespace minzaro::ui {
 
 namespace {
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString text(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 }  // namespace
 
 void QtUserInterface::information(std::string_view s) {
@@ -19,7 +21,8 @@ void QtUserInterface::error(std::string_view s) {
 }
 
 void QtUserInterface::message(std::string_view s) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Minzaro"), text(s), QMessageBox::Ok, parent_);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Minzaro"), text(s), QMessageBox::Ok,
+                    parent_);
     box.exec();
 }
 

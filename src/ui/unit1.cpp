@@ -121,7 +121,8 @@ void MainWindow::buildControls(QWidget* client) {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setModel(new ListModel(f.ListView1, {"Datum", "Von", "Bis", "Dauer", "Traffic"}, list));
     const int widths[] = {62, 55, 55, 45, 84};
-    for (int c = 0; c < 5; ++c) list->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < 5; ++c)
+        list->setColumnWidth(c, widths[c]);
     list->header()->setStretchLastSection(false);
 
     auto* online = group(client, "Online-Status", 344, 0, 169, 89);
@@ -150,7 +151,8 @@ void MainWindow::buildControls(QWidget* client) {
     auto* box3 = new QCheckBox(QStringLiteral("Beim Start Minimieren"), settings);
     box3->move(8, 48);
     bind(box3, f.CheckBox3);
-    for (auto* box : {box1, box2, box3}) box->adjustSize();
+    for (auto* box : {box1, box2, box3})
+        box->adjustSize();
     label(settings, "Dateiname:", 6, 67);
     auto* edit1 = new QLineEdit(settings);
     edit1->setObjectName(QStringLiteral("Edit1"));
@@ -188,11 +190,16 @@ void MainWindow::buildControls(QWidget* client) {
 
 void MainWindow::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
-    file->addAction(QStringLiteral("&Laden"), this, [this] { guarded("Laden1Click", [this] { form1_.Laden1Click(); }); });
-    file->addAction(QStringLiteral("&Neu"), this, [this] { guarded("Berechnen3Click", [this] { form1_.Berechnen3Click(); }); });
-    file->addAction(QStringLiteral("&Speichern"), this, [this] { guarded("berechnen2Click", [this] { form1_.berechnen2Click(); }); });
+    file->addAction(QStringLiteral("&Laden"), this,
+                    [this] { guarded("Laden1Click", [this] { form1_.Laden1Click(); }); });
+    file->addAction(QStringLiteral("&Neu"), this,
+                    [this] { guarded("Berechnen3Click", [this] { form1_.Berechnen3Click(); }); });
+    file->addAction(QStringLiteral("&Speichern"), this,
+                    [this] { guarded("berechnen2Click", [this] { form1_.berechnen2Click(); }); });
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Optionen"));
-    options->addAction(QStringLiteral("&Berechnen"), this, [this] { guarded("Berechnen1Click", [this] { form1_.Berechnen1Click(); }); });
+    options->addAction(QStringLiteral("&Berechnen"), this, [this] {
+        guarded("Berechnen1Click", [this] { form1_.Berechnen1Click(); });
+    });
     options->addAction(QStringLiteral("&Preis Einstellungen"), this, [this] {
         guarded("PreisEinstellungen1Click", [this] { form1_.PreisEinstellungen1Click(); });
     });
@@ -202,7 +209,8 @@ void MainWindow::buildMenu() {
     options->addAction(QStringLiteral("&Traffic Einstellungen"), this, [this] {
         guarded("rafficEinstellungen1Click", [this] { form1_.rafficEinstellungen1Click(); });
     });
-    menuBar()->addAction(QStringLiteral("&Help"), this, [this] { guarded("Help1Click", [this] { form1_.Help1Click(); }); });
+    menuBar()->addAction(QStringLiteral("&Help"), this,
+                         [this] { guarded("Help1Click", [this] { form1_.Help1Click(); }); });
 }
 
 void MainWindow::buildStatusBar() {
@@ -218,7 +226,8 @@ void MainWindow::buildStatusBar() {
         bar->addWidget(panels[static_cast<std::size_t>(i)], i == 1 ? 1 : 0);
     }
     auto show = [panels, &field] {
-        for (int i = 0; i < 3; ++i) panels[static_cast<std::size_t>(i)]->setText(QString::fromStdString(field.panel(i)));
+        for (int i = 0; i < 3; ++i)
+            panels[static_cast<std::size_t>(i)]->setText(QString::fromStdString(field.panel(i)));
     };
     field.onView = show;
     show();
@@ -230,14 +239,18 @@ void MainWindow::startTimers() {
         guarded("Timer1Timer", [this] { form1_.Timer1Timer(); });
         guarded("DialogTimers", [this] { program_.dialogTimers(); });
     });
-    connect(&timer2_, &QTimer::timeout, this, [this] { guarded("Timer2Timer", [this] { form1_.Timer2Timer(); }); });
-    connect(&timer3_, &QTimer::timeout, this, [this] { guarded("Timer3Timer", [this] { form1_.Timer3Timer(); }); });
+    connect(&timer2_, &QTimer::timeout, this,
+            [this] { guarded("Timer2Timer", [this] { form1_.Timer2Timer(); }); });
+    connect(&timer3_, &QTimer::timeout, this,
+            [this] { guarded("Timer3Timer", [this] { form1_.Timer3Timer(); }); });
     timer1_.start(kTickMs);
     timer2_.start(1000);
     timer3_.start(1020);
 }
 
-void MainWindow::guarded(const char* name, const std::function<void()>& handler) { guard_.run(name, handler); }
+void MainWindow::guarded(const char* name, const std::function<void()>& handler) {
+    guard_.run(name, handler);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool mayClose = false;

@@ -24,7 +24,8 @@ public:
         int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0;
         std::sscanf(date_.c_str(), "%d.%d.%d", &d, &mo, &y);
         std::sscanf(time_.c_str(), "%d:%d:%d", &h, &mi, &s);
-        const sys_days day{year_month_day{year{y}, month{static_cast<unsigned>(mo)}, std::chrono::day{static_cast<unsigned>(d)}}};
+        const sys_days day{year_month_day{year{y}, month{static_cast<unsigned>(mo)},
+                                          std::chrono::day{static_cast<unsigned>(d)}}};
         const auto moment = day + hours{h} + minutes{mi} + std::chrono::seconds{s + seconds};
         const auto newDay = floor<days>(moment);
         const year_month_day ymd{newDay};
@@ -33,7 +34,8 @@ public:
         std::snprintf(date, sizeof date, "%02u.%02u.%04d", static_cast<unsigned>(ymd.day()),
                       static_cast<unsigned>(ymd.month()), static_cast<int>(ymd.year()));
         std::snprintf(time, sizeof time, "%02d:%02d:%02d", static_cast<int>(hms.hours().count()),
-                      static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
+                      static_cast<int>(hms.minutes().count()),
+                      static_cast<int>(hms.seconds().count()));
         date_ = date;
         time_ = time;
     }

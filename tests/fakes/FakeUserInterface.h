@@ -34,7 +34,8 @@ public:
 
     [[nodiscard]] std::vector<std::string> texts() const {
         std::vector<std::string> out;
-        for (const auto& b : boxes) out.push_back(b.text);
+        for (const auto& b : boxes)
+            out.push_back(b.text);
         return out;
     }
 

@@ -14,7 +14,8 @@ class TempDir {
 public:
     TempDir() : previous_(std::filesystem::current_path()) {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("minzaro-test-" + std::to_string(random()));
+        path_ =
+            std::filesystem::temp_directory_path() / ("minzaro-test-" + std::to_string(random()));
         std::filesystem::create_directories(path_);
         std::filesystem::current_path(path_);
     }

@@ -32,7 +32,8 @@ std::string settingsValue(const fs::path& file, const std::string& name) {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind(name + "=", 0) != 0) continue;
         std::string value = line.substr(name.size() + 1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         return value;
     }
     return {};
@@ -72,8 +73,8 @@ TEST(JournalAfterKill, AConnectionKilledWhileOpenReachesTheLogAtTheNextStart) {
     const fs::path conf = dir / "traskel" / "minzaro.conf";
     const fs::path log = dir / "monat.log";
     std::ofstream(log).close();
-    std::ofstream(conf) << "[General]\na-laden=1\na-speichern=1\ncount=0\ndatei-name=" << log.string()
-                        << "\ndfue=dfuekill*\nminimieren=0\n";
+    std::ofstream(conf) << "[General]\na-laden=1\na-speichern=1\ncount=0\ndatei-name="
+                        << log.string() << "\ndfue=dfuekill*\nminimieren=0\n";
 
     const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
         std::string journal;
@@ -98,7 +99,8 @@ TEST(JournalAfterKill, AConnectionKilledWhileOpenReachesTheLogAtTheNextStart) {
         kill9(second);
         if (!restored) return "the journal was not restored: " + fileText(conf);
         const std::string plain = fromWindows1252(plainTextOf(stored, '/'));
-        if (plain != journal + "\r\n") return "log holds [" + plain + "], expected [" + journal + "]";
+        if (plain != journal + "\r\n")
+            return "log holds [" + plain + "], expected [" + journal + "]";
         return {};
     });
     fs::remove_all(dir);

@@ -15,7 +15,8 @@ TEST(HandlerGuard, ShowsAnErrorThatRecursAtEveryTickOnce) {
     auto tick = [&] {
         if (failing) throw std::runtime_error("Netzwerkschnittstellen nicht lesbar");
     };
-    for (int i = 0; i < 100; ++i) guard.run("Timer1Timer", tick);
+    for (int i = 0; i < 100; ++i)
+        guard.run("Timer1Timer", tick);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"Netzwerkschnittstellen nicht lesbar"});
 
     guard.run("Timer2Timer", [] { throw std::runtime_error("anders"); });

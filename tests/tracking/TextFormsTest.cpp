@@ -15,7 +15,9 @@ TEST(SplitFields, TakesTheFormsApartAsTheReadersExpect) {
         std::vector<std::string> fields;
     };
     const std::vector<Case> cases = {
-        {"14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte", ' ', 6,
+        {"14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte",
+         ' ',
+         6,
          {"14.12.2003", "09:05:03", "10:17:14", "01:12", "3.52", "MByte"}},
         {"14.12.2003", '.', 3, {"14", "12", "2003"}},
         {"a   b", ' ', 2, {"a", "b"}},
@@ -29,7 +31,8 @@ TEST(SplitFields, TakesTheFormsApartAsTheReadersExpect) {
         FieldArray fields;
         EXPECT_EQ(SplitFields(c.text, c.sep, fields), c.count) << c.text;
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
-            EXPECT_EQ(fields.field(static_cast<int>(i + 1)), c.fields[i]) << c.text << " field " << i + 1;
+            EXPECT_EQ(fields.field(static_cast<int>(i + 1)), c.fields[i])
+                << c.text << " field " << i + 1;
         }
     }
 }
@@ -50,13 +53,15 @@ TEST(SplitFields, KeepsFiftyCharactersOfAFieldAndNeverWritesPastTwelveSlots) {
     EXPECT_EQ(fields.field(2), "y");
 
     std::string many;
-    for (int i = 1; i <= 30; ++i) many += std::to_string(i) + " ";
+    for (int i = 1; i <= 30; ++i)
+        many += std::to_string(i) + " ";
     EXPECT_EQ(SplitFields(many, ' ', fields), 31);
     EXPECT_EQ(fields.field(12), "12");
     EXPECT_EQ(fields.field(13), "");
 
     const std::string huge(1000, 'z');
-    EXPECT_EQ(SplitFields(huge + " tail", ' ', fields), 1) << "only the first 255 characters are read";
+    EXPECT_EQ(SplitFields(huge + " tail", ' ', fields), 1)
+        << "only the first 255 characters are read";
     EXPECT_EQ(fields.field(1).size(), 50u);
 }
 
@@ -67,10 +72,14 @@ TEST(NumberReading, IntegerReadingAcceptsDecimalAndHexadecimalAndReportsTheRest)
         bool ok;
     };
     const Case cases[] = {
-        {"12", 12, true},      {"  7", 7, true},        {"+5", 5, true},           {"-3", -3, true},
-        {"$A", 10, true},      {"0x1F", 31, true},      {"X10", 16, true},         {"-2147483648", INT32_MIN, true},
-        {"", 0, false},        {"abc", 0, false},       {"12a", 12, false},        {"1.5", 1, false},
-        {"-", 0, false},       {"2147483648", INT32_MIN, false}, {"7 ", 7, false},
+        {"12", 12, true},   {"  7", 7, true},
+        {"+5", 5, true},    {"-3", -3, true},
+        {"$A", 10, true},   {"0x1F", 31, true},
+        {"X10", 16, true},  {"-2147483648", INT32_MIN, true},
+        {"", 0, false},     {"abc", 0, false},
+        {"12a", 12, false}, {"1.5", 1, false},
+        {"-", 0, false},    {"2147483648", INT32_MIN, false},
+        {"7 ", 7, false},
     };
     for (const auto& c : cases) {
         const IntegerReading r = readInteger(c.text);
@@ -88,14 +97,15 @@ TEST(NumberReading, DecimalReadingTakesAPointButNeverAComma) {
         bool ok;
     };
     const Case cases[] = {
-        {"1.5", 1.5L, true}, {".5", 0.5L, true}, {"5.", 5, true},     {" -2", -2, true},   {"2E3", 2000, true},
-        {"1e-2", 0.01L, true}, {"0,05", 0, false}, {"", 0, false}, {"abc", 0, false}, {"1.2.3", 12, false},
-        {"1E", 1, false},
+        {"1.5", 1.5L, true}, {".5", 0.5L, true},    {"5.", 5, true},    {" -2", -2, true},
+        {"2E3", 2000, true}, {"1e-2", 0.01L, true}, {"0,05", 0, false}, {"", 0, false},
+        {"abc", 0, false},   {"1.2.3", 12, false},  {"1E", 1, false},
     };
     for (const auto& c : cases) {
         const DecimalReading r = readDecimal(c.text);
         EXPECT_EQ(r.ok, c.ok) << '"' << c.text << '"';
-        EXPECT_NEAR(static_cast<double>(r.value), static_cast<double>(c.value), 1e-9) << '"' << c.text << '"';
+        EXPECT_NEAR(static_cast<double>(r.value), static_cast<double>(c.value), 1e-9)
+            << '"' << c.text << '"';
     }
 }
 
@@ -116,9 +126,11 @@ TEST(TextForms, DurationCountsAStartedMinuteAsFull) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 5, 1, "00:06"}, {1, 59, 30, "02:00"}, {0, 0, 0, "00:00"}, {99, 59, 1, "100:00"}, {0, 37, 12, "00:38"},
+        {0, 5, 1, "00:06"},    {1, 59, 30, "02:00"}, {0, 0, 0, "00:00"},
+        {99, 59, 1, "100:00"}, {0, 37, 12, "00:38"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Duration::ofClock(c.h, c.m, c.s).text(), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(Duration::ofClock(c.h, c.m, c.s).text(), c.text);
     EXPECT_EQ(LogEntry(OpenEntry("14.12.2003", "09:05:03"), "10:17:14", {1, 12}, "3.52 MByte"),
               "14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte");
 }

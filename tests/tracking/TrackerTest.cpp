@@ -16,7 +16,8 @@ protected:
 };
 
 TEST_F(Tracker, StaysIdleWhileOffline) {
-    for (int i = 0; i < 5; ++i) rig.second();
+    for (int i = 0; i < 5; ++i)
+        rig.second();
     EXPECT_EQ(rig.form.Edit3.text(), "");
     EXPECT_EQ(rig.form.Label1.text(), "Offline");
     EXPECT_EQ(rig.form.Memo1.size(), 0u);
@@ -29,11 +30,13 @@ TEST_F(Tracker, OpensOnTheTickTheLinkComesUpAndClosesOnTheTickItDrops) {
     rig.goOnline();
     EXPECT_EQ(rig.form.Label1.text(), "Online");
     EXPECT_EQ(rig.form.Edit3.text(), "16.12.2026   10:00:01");
-    EXPECT_EQ(rig.settings.value("tz"), "16.12.2026   10:00:01   10:00:01   00:00") << "journal written in the same tick";
+    EXPECT_EQ(rig.settings.value("tz"), "16.12.2026   10:00:01   10:00:01   00:00")
+        << "journal written in the same tick";
     EXPECT_EQ(rig.settings.value("tz1"), "0 KByte");
 
     rig.form.Edit4.setText("0");
-    for (int i = 0; i < 75; ++i) rig.second();
+    for (int i = 0; i < 75; ++i)
+        rig.second();
     rig.clock.advance(1);
     rig.goOffline();
 
@@ -42,7 +45,8 @@ TEST_F(Tracker, OpensOnTheTickTheLinkComesUpAndClosesOnTheTickItDrops) {
     ASSERT_EQ(rig.form.Memo1.size(), 1u);
     EXPECT_EQ(rig.form.Memo1.at(0), entry);
     ASSERT_EQ(rig.form.ListView1.size(), 1u);
-    EXPECT_EQ(rig.form.ListView1.at(0), (ListRow{"16.12.2026", "10:00:01", "10:01:17", "00:02", "0 KByte"}));
+    EXPECT_EQ(rig.form.ListView1.at(0),
+              (ListRow{"16.12.2026", "10:00:01", "10:01:17", "00:02", "0 KByte"}));
     EXPECT_EQ(rig.form.Edit4.text(), "30");
     EXPECT_EQ(rig.settings.value("tz"), "-");
     EXPECT_EQ(rig.settings.value("tz1"), "-");
@@ -84,7 +88,8 @@ TEST_F(Tracker, ALinkListThatCannotBeReadEndsTheTickAtTheConnectionState) {
     rig.connection.failing = true;
     rig.clock.advance(3);
     EXPECT_THROW(rig.form1.Timer1Timer(), ERasError);
-    EXPECT_EQ(rig.form.Label15.text(), "10:00:00") << "the stages after the connection state did not run";
+    EXPECT_EQ(rig.form.Label15.text(), "10:00:00")
+        << "the stages after the connection state did not run";
     rig.connection.failing = false;
     rig.tick();
     EXPECT_EQ(rig.form.Label15.text(), "10:00:03");
@@ -112,7 +117,8 @@ TEST_F(Tracker, ClockCarriesAcrossMidnightAndTheYearEnd) {
     rig.form.Edit4.setText("0");
     rig.goOnline();
     rig.form1.Timer2Timer();
-    for (int i = 0; i < 3600; ++i) rig.second();
+    for (int i = 0; i < 3600; ++i)
+        rig.second();
     EXPECT_EQ(rig.form.Label14.text(), "01.01.2027");
     EXPECT_EQ(rig.form.Label20.text(), "01:00:00");
     rig.goOffline();
@@ -175,12 +181,13 @@ TEST_F(Tracker, DelayBoxRepairsInvalidInput) {
 }
 
 TEST_F(Tracker, FreshUserWritesNothingUntilASettingChanges) {
-    for (int i = 0; i < 3; ++i) rig.second();
+    for (int i = 0; i < 3; ++i)
+        rig.second();
     EXPECT_EQ(rig.settings.accesses, 0);
     rig.form.Edit1.setText("log.txt");
     rig.tick();
-    EXPECT_EQ(rig.settings.writes,
-              (std::vector<std::string>{"count", "datei-name", "a-speichern", "a-laden", "minimieren"}));
+    EXPECT_EQ(rig.settings.writes, (std::vector<std::string>{"count", "datei-name", "a-speichern",
+                                                             "a-laden", "minimieren"}));
     EXPECT_EQ(rig.settings.value("count"), "30");
     EXPECT_EQ(rig.settings.value("datei-name"), "log.txt");
     EXPECT_EQ(rig.settings.value("a-laden"), "0");
@@ -198,7 +205,8 @@ TEST_F(Tracker, SettingsChangedWhileOnlineAreWrittenAfterTheConnection) {
 TEST_F(Tracker, AutomaticLoadingAppliesTheStoredSettings) {
     TempDir dir;
     Rig r;
-    r.settings.values = {{"a-laden", "1"}, {"a-speichern", "0"}, {"count", "12"}, {"datei-name", "x.y"}};
+    r.settings.values = {
+        {"a-laden", "1"}, {"a-speichern", "0"}, {"count", "12"}, {"datei-name", "x.y"}};
     r.tick();
     EXPECT_TRUE(r.form.CheckBox2.checked());
     EXPECT_FALSE(r.form.CheckBox1.checked());
@@ -213,7 +221,8 @@ TEST_F(Tracker, StartsMinimizedAtTheSecondTick) {
     Rig r;
     int hidden = 0;
     r.form1.ApplicationEvents1Minimize = [&] { ++hidden; };
-    r.settings.values = {{"a-laden", "1"}, {"minimieren", "1"}, {"datei-name", "x.y"}, {"count", "30"}};
+    r.settings.values = {
+        {"a-laden", "1"}, {"minimieren", "1"}, {"datei-name", "x.y"}, {"count", "30"}};
     r.tick();
     EXPECT_EQ(hidden, 0);
     r.tick();
@@ -249,7 +258,8 @@ TEST_F(Tracker, JournalOfAKilledRunReachesTheLogAtTheNextOfflineStart) {
         before.goOnline();
         before.form.Label26.setText("3.52 MByte");
         before.form1.Timer2Timer();
-        for (int i = 0; i < 37 * 60 + 12; ++i) before.second();
+        for (int i = 0; i < 37 * 60 + 12; ++i)
+            before.second();
         rig.settings.values = before.settings.values;  // the program dies here
     }
     EXPECT_EQ(rig.settings.value("tz"), "16.12.2026   09:00:00   09:37:12   00:38");
@@ -299,7 +309,8 @@ TEST(TrackerUnderABox, TicksUnderTheMissingLogMessageLoadTheLogOnce) {
     };
     r.tick();
     EXPECT_EQ(r.ui.texts(), std::vector<std::string>{"Datei monat.log nicht vorhanden."});
-    EXPECT_EQ(r.state.SettingsLoad, SettingsLoadState::Done) << "a tick under the box found the created file";
+    EXPECT_EQ(r.state.SettingsLoad, SettingsLoadState::Done)
+        << "a tick under the box found the created file";
     r.connection.dialConnections = 1;
     r.tick();
     r.connection.dialConnections = 0;

@@ -22,7 +22,8 @@ struct MainWindowRig {
 
 std::vector<std::string> labelTexts(QWidget& window) {
     std::vector<std::string> texts;
-    for (auto* label : window.findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
+    for (auto* label : window.findChildren<QLabel*>())
+        texts.push_back(label->text().toStdString());
     return texts;
 }
 
@@ -30,12 +31,14 @@ TEST(MainWindow, ShowsTheCaptionsMenuAndStatusBar) {
     MainWindowRig m;
     EXPECT_EQ(m.window.windowTitle().toStdString(), "Minzaro  V 1.3");
     std::vector<std::string> menus;
-    for (auto* action : m.window.menuBar()->actions()) menus.push_back(action->text().toStdString());
+    for (auto* action : m.window.menuBar()->actions())
+        menus.push_back(action->text().toStdString());
     EXPECT_EQ(menus, (std::vector<std::string>{"&Datei", "&Optionen", "&Help"}));
     const auto texts = labelTexts(m.window);
-    for (const char* expected : {"Datum:", "Zeit von:", "Status:", "Offline", "Online Zeit:", "0 KByte",
-                                 "0.00 KByte/s", "Verzögerung:", "Sek", "Durchschnit (h):", "(0.00)",
-                                 "0.00 Kbyte", "Zeitfunktion ist Aus", "Traffic-Funktion ist Aus"}) {
+    for (const char* expected :
+         {"Datum:", "Zeit von:", "Status:", "Offline", "Online Zeit:", "0 KByte", "0.00 KByte/s",
+          "Verzögerung:", "Sek", "Durchschnit (h):", "(0.00)", "0.00 Kbyte", "Zeitfunktion ist Aus",
+          "Traffic-Funktion ist Aus"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     }
 }
@@ -81,7 +84,8 @@ TEST(MainWindow, OnlyALeftClickOnTheIconBringsTheWindowBack) {
 }
 
 TEST(MainWindow, WithoutANotificationAreaMinimizingKeepsTheWindowReachable) {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a notification area";
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "this desktop has a notification area";
     MainWindowRig m;
     m.window.show();
     m.window.minimizeToTray();
