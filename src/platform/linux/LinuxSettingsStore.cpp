@@ -90,7 +90,9 @@ void copyInto(const std::string& from, const std::string& to, const std::string&
 LinuxSettingsStore::LinuxSettingsStore() : LinuxSettingsStore(defaultPath()) {}
 
 LinuxSettingsStore::LinuxSettingsStore(std::string filePath, std::chrono::microseconds recheckAfter)
-    : path_(std::move(filePath)), recheckAfter_(recheckAfter) {}
+    : path_(std::move(filePath)),
+      recheckAfter_(recheckAfter),
+      folderWatch_(QFileInfo(qtPath(path_)).absolutePath().toStdString()) {}
 
 std::string LinuxSettingsStore::defaultPath() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -118,6 +120,7 @@ void LinuxSettingsStore::refresh(bool evenWithinInterval) {
     const auto now = std::chrono::steady_clock::now();
     if (parsedValid_ && !evenWithinInterval && now - lastLook_ < recheckAfter_) return;
     lastLook_ = now;
+    if (parsedValid_ && !evenWithinInterval && !folderWatch_.mayHaveChanged()) return;
     const SettingsFileStamp stamp = SettingsFileStamp::of(path_);
     if (parsedValid_ && stamp == parsed_) return;
 

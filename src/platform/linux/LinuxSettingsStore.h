@@ -9,6 +9,7 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/linux/SettingsFileStamp.h"
+#include "platform/linux/SettingsFolderWatch.h"
 
 namespace minzaro {
 
@@ -45,6 +46,7 @@ private:
     std::string path_;
     std::chrono::microseconds recheckAfter_;
     std::chrono::steady_clock::time_point lastLook_;
+    SettingsFolderWatch folderWatch_;
     std::map<std::string, std::string, std::less<>> values_;
     SettingsFileStamp parsed_;
     bool parsedValid_ = false;
