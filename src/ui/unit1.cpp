@@ -120,7 +120,14 @@ void MainWindow::buildControls(QWidget* client) {
     list->setUniformRowHeights(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setModel(new ListModel(f.ListView1, {"Datum", "Von", "Bis", "Dauer", "Traffic"}, list));
-    const int widths[] = {62, 55, 55, 45, 84};
+    // The original's column widths, widened where the desktop's font needs more
+    // room for a date or a time.
+    const QFontMetrics metrics(font());
+    auto fit = [&metrics](int width, const char* sample) {
+        return std::max(width, metrics.horizontalAdvance(QString::fromLatin1(sample)) + 14);
+    };
+    const int widths[] = {fit(62, "00.00.0000"), fit(55, "00:00:00"), fit(55, "00:00:00"),
+                          fit(45, "00:00"), 84};
     for (int c = 0; c < 5; ++c)
         list->setColumnWidth(c, widths[c]);
     list->header()->setStretchLastSection(false);
