@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -188,6 +189,25 @@ TEST_F(SettingsStoreTest, a_value_that_failed_to_reach_the_disk_is_not_read_back
     EXPECT_EQ(LinuxSettingsStore().read("count"), "10");
     store.write("tz", "-");
     EXPECT_EQ(LinuxSettingsStore().read("count"), "10");
+}
+
+}  // namespace
+}  // namespace minzaro::test
+
+namespace minzaro::test {
+namespace {
+
+TEST_F(SettingsStoreTest, an_edit_by_hand_is_seen_through_a_link_to_the_real_file) {
+    const std::string realFile = configHome() + "/dotfiles-minzaro.conf";
+    std::ofstream(realFile) << "[General]\ncount=30\n";
+    std::filesystem::create_directories(configHome() + "/traskel");
+    std::filesystem::create_symlink(realFile, filePath());
+    LinuxSettingsStore store;
+    ASSERT_EQ(store.read("count"), "30");
+
+    std::ofstream(realFile, std::ios::trunc) << "[General]\ncount=45\n";
+    waitForRecheck();
+    EXPECT_EQ(store.read("count"), "45");
 }
 
 }  // namespace

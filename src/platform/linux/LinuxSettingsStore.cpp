@@ -92,7 +92,7 @@ LinuxSettingsStore::LinuxSettingsStore() : LinuxSettingsStore(defaultPath()) {}
 LinuxSettingsStore::LinuxSettingsStore(std::string filePath, std::chrono::microseconds recheckAfter)
     : path_(std::move(filePath)),
       recheckAfter_(recheckAfter),
-      folderWatch_(QFileInfo(qtPath(path_)).absolutePath().toStdString()) {}
+      folderWatch_(QFileInfo(qtPath(path_)).absolutePath().toStdString(), path_) {}
 
 std::string LinuxSettingsStore::defaultPath() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");

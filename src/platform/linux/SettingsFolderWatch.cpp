@@ -10,11 +10,11 @@ namespace minzaro {
 
 namespace {
 
-constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE |
-                                  IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
-                                  IN_MOVE_SELF | IN_ONLYDIR;
-// Events after which the watch no longer stands for the folder the name means.
-constexpr std::uint32_t kWatchLost = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW;
+constexpr std::uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE |
+                                   IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
+                                   IN_MOVE_SELF;
+// Events after which a watch no longer stands for the name it was set on.
+constexpr std::uint32_t kWatchLost = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF;
 
 }  // namespace
 
@@ -22,17 +22,30 @@ SettingsFolderWatch::~SettingsFolderWatch() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool SettingsFolderWatch::watching() {
+bool SettingsFolderWatch::watching(bool& setJustNow) {
     if (fd_ < 0) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) return false;
-    if (watch_ < 0) watch_ = ::inotify_add_watch(fd_, folder_.c_str(), kEvents);
-    return watch_ >= 0;
+    if (folderWatch_ < 0) {
+        folderWatch_ = ::inotify_add_watch(fd_, folder_.c_str(), kChanges | IN_ONLYDIR);
+        setJustNow = setJustNow || folderWatch_ >= 0;
+    }
+    if (fileWatch_ < 0) {
+        fileWatch_ = ::inotify_add_watch(fd_, file_.c_str(), kChanges);
+        setJustNow = setJustNow || fileWatch_ >= 0;
+    }
+    return folderWatch_ >= 0 && fileWatch_ >= 0;
+}
+
+void SettingsFolderWatch::forget(int watch) {
+    if (watch == folderWatch_) folderWatch_ = -1;
+    if (watch == fileWatch_) fileWatch_ = -1;
 }
 
 bool SettingsFolderWatch::mayHaveChanged() {
-    const bool wasWatching = watch_ >= 0;
-    if (!watching()) return true;
-    bool changed = !wasWatching;  // a watch set just now has seen nothing yet
+    bool changed = false;
+    // A watch set just now has seen nothing yet; a missing one sees nothing at all.
+    if (!watching(changed)) changed = true;
+    if (fd_ < 0) return true;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -42,9 +55,10 @@ bool SettingsFolderWatch::mayHaveChanged() {
         for (ssize_t at = 0; at < n;) {
             inotify_event event;
             std::memcpy(&event, buffer + at, sizeof event);
+            if (event.mask & IN_Q_OVERFLOW) changed = true;
             if (event.mask & kWatchLost) {
-                if (!(event.mask & IN_IGNORED) && watch_ >= 0) ::inotify_rm_watch(fd_, watch_);
-                watch_ = -1;
+                if (!(event.mask & IN_IGNORED)) ::inotify_rm_watch(fd_, event.wd);
+                forget(event.wd);
             }
             at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
         }

@@ -5,12 +5,14 @@
 namespace minzaro {
 
 // Tells cheaply whether the settings file may have changed since the last question:
-// an inotify watch on its folder, so that the tick's many reads need no path lookup.
-// Where no watch can be set (the folder does not exist yet, no inotify), the answer
-// is always yes and the caller looks at the file itself.
+// inotify watches on its folder (a file replaced or created) and on the file itself
+// (which follows a link to wherever the file really lies), so that the tick's many
+// reads need no path lookup. Where no watch can be set (the folder does not exist
+// yet, no inotify), the answer is always yes and the caller looks at the file itself.
 class SettingsFolderWatch {
 public:
-    explicit SettingsFolderWatch(std::string folder) : folder_(std::move(folder)) {}
+    SettingsFolderWatch(std::string folder, std::string file)
+        : folder_(std::move(folder)), file_(std::move(file)) {}
     ~SettingsFolderWatch();
     SettingsFolderWatch(const SettingsFolderWatch&) = delete;
     SettingsFolderWatch& operator=(const SettingsFolderWatch&) = delete;
@@ -19,11 +21,15 @@ public:
     [[nodiscard]] bool mayHaveChanged();
 
 private:
-    [[nodiscard]] bool watching();
+    // Sets the watches still missing; true when both stand after it.
+    [[nodiscard]] bool watching(bool& setJustNow);
+    void forget(int watch);
 
     std::string folder_;
+    std::string file_;
     int fd_ = -1;
-    int watch_ = -1;
+    int folderWatch_ = -1;
+    int fileWatch_ = -1;
 };
 
 }  // namespace minzaro
