@@ -120,11 +120,18 @@ void LinuxSettingsStore::refresh(bool evenWithinInterval) {
     const auto now = std::chrono::steady_clock::now();
     if (parsedValid_ && !evenWithinInterval && now - lastLook_ < recheckAfter_) return;
     lastLook_ = now;
-    if (parsedValid_ && !evenWithinInterval && !folderWatch_.mayHaveChanged()) return;
+    const SettingsFolderWatch::Change change = folderWatch_.sinceLastAsked();
+    if (parsedValid_ && change == SettingsFolderWatch::Change::None) return;
     const SettingsFileStamp stamp = SettingsFileStamp::of(path_);
-    if (parsedValid_ && stamp == parsed_) return;
+    // Without a watch the stamp is all there is. It cannot tell two edits apart that
+    // fall into one tick of the file clock, so a file changed shortly before its parse
+    // is parsed again until that moment lies safely behind.
+    if (parsedValid_ && change == SettingsFolderWatch::Change::Unsure && stamp == parsed_ &&
+        !parsed_.changedNear(parsedAt_))
+        return;
 
     parsedValid_ = false;
+    parsedAt_ = std::chrono::system_clock::now();
     values_.clear();
     if (stamp.exists) {
         const QSettings file(qtPath(path_), QSettings::IniFormat);

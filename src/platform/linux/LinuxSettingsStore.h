@@ -49,6 +49,7 @@ private:
     SettingsFolderWatch folderWatch_;
     std::map<std::string, std::string, std::less<>> values_;
     SettingsFileStamp parsed_;
+    std::chrono::system_clock::time_point parsedAt_;
     bool parsedValid_ = false;
     unsigned long drafts_ = 0;
 };

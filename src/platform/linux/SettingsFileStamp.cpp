@@ -26,4 +26,13 @@ SettingsFileStamp SettingsFileStamp::of(const std::string& path) {
             info.st_ctim.tv_nsec};
 }
 
+bool SettingsFileStamp::changedNear(std::chrono::system_clock::time_point moment) const {
+    // Some file systems keep whole seconds only.
+    constexpr auto kCoarsestTick = std::chrono::seconds(1);
+    const auto changed = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(changedSeconds) + std::chrono::nanoseconds(changedNanoseconds)));
+    return exists && moment - changed < kCoarsestTick;
+}
+
 }  // namespace minzaro

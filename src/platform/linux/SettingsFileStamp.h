@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 namespace minzaro {
@@ -20,6 +21,10 @@ struct SettingsFileStamp {
 
     // Throws std::runtime_error when the file's state cannot be seen (no permission).
     [[nodiscard]] static SettingsFileStamp of(const std::string& path);
+
+    // True when the file changed so close to the moment that a later change within the
+    // same tick of the file system's clock would leave the stamp as it is.
+    [[nodiscard]] bool changedNear(std::chrono::system_clock::time_point moment) const;
 
     friend bool operator==(const SettingsFileStamp&, const SettingsFileStamp&) = default;
 };

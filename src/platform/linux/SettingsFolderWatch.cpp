@@ -41,11 +41,12 @@ void SettingsFolderWatch::forget(int watch) {
     if (watch == fileWatch_) fileWatch_ = -1;
 }
 
-bool SettingsFolderWatch::mayHaveChanged() {
-    bool changed = false;
+SettingsFolderWatch::Change SettingsFolderWatch::sinceLastAsked() {
+    bool setJustNow = false;
     // A watch set just now has seen nothing yet; a missing one sees nothing at all.
-    if (!watching(changed)) changed = true;
-    if (fd_ < 0) return true;
+    const bool standing = watching(setJustNow);
+    if (fd_ < 0) return Change::Unsure;
+    bool changed = setJustNow;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -55,7 +56,6 @@ bool SettingsFolderWatch::mayHaveChanged() {
         for (ssize_t at = 0; at < n;) {
             inotify_event event;
             std::memcpy(&event, buffer + at, sizeof event);
-            if (event.mask & IN_Q_OVERFLOW) changed = true;
             if (event.mask & kWatchLost) {
                 if (!(event.mask & IN_IGNORED)) ::inotify_rm_watch(fd_, event.wd);
                 forget(event.wd);
@@ -63,7 +63,8 @@ bool SettingsFolderWatch::mayHaveChanged() {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
         }
     }
-    return changed;
+    if (changed) return Change::Seen;
+    return standing ? Change::None : Change::Unsure;
 }
 
 }  // namespace minzaro

@@ -7,8 +7,9 @@ namespace minzaro {
 // Tells cheaply whether the settings file may have changed since the last question:
 // inotify watches on its folder (a file replaced or created) and on the file itself
 // (which follows a link to wherever the file really lies), so that the tick's many
-// reads need no path lookup. Where no watch can be set (the folder does not exist
-// yet, no inotify), the answer is always yes and the caller looks at the file itself.
+// reads need no path lookup. An event is proof enough: a file rewritten with the same
+// size within one tick of the kernel's file clock keeps its stamp. Where no watch can
+// be set (the folder does not exist yet, no inotify), the answer is unsure.
 class SettingsFolderWatch {
 public:
     SettingsFolderWatch(std::string folder, std::string file)
@@ -17,8 +18,11 @@ public:
     SettingsFolderWatch(const SettingsFolderWatch&) = delete;
     SettingsFolderWatch& operator=(const SettingsFolderWatch&) = delete;
 
-    // Takes every event queued so far; true when there was one, or when unsure.
-    [[nodiscard]] bool mayHaveChanged();
+    enum class Change { None, Seen, Unsure };
+
+    // Takes every event queued so far: Seen when there was one, Unsure when no watch
+    // stands (the caller must look at the file itself), None otherwise.
+    [[nodiscard]] Change sinceLastAsked();
 
 private:
     // Sets the watches still missing; true when both stand after it.
