@@ -1,22 +1,54 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Minzaro need.
+# Installs the Debian packages that Minzaro needs for the given purposes:
+#   run    building and running the program (the default)
+#   test   the tests besides
+#   bench  the benchmarks besides
+#   ci     packaging checks and the fuzz build besides the tests
+# Prints one line per step; apt's and dpkg's own output is shown only on failure.
 set -euo pipefail
 
-packages=(
+run=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6dbus6 qt6-qpa-plugins
-  libglib2.0-dev libcanberra-dev
-  libgtest-dev libgmock-dev
-  iproute2 util-linux gsettings-desktop-schemas
+  qt6-base-dev qt6-svg-dev qt6-charts-dev qt6-qpa-plugins libxkbcommon-dev
+  libglib2.0-dev libcanberra-dev gsettings-desktop-schemas
 )
+test=(libgtest-dev libgmock-dev iproute2 util-linux dbus-daemon python3-dbusmock)
+bench=(iproute2 python3 vnstat)
+ci=(desktop-file-utils appstream lintian clang libclang-rt-14-dev xvfb)
+
+packages=("${run[@]}")
+for purpose in "${@:-run}"; do
+  case "$purpose" in
+    run) ;;
+    test) packages+=("${test[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    ci) packages+=("${test[@]}" "${ci[@]}") ;;
+    *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, ci)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+quietly() {
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "install-deps.sh: failed: $*" >&2
+    exit 1
+  fi
+}
+echo "Installing ${#missing[@]} packages: ${missing[*]}"
+echo "  apt-get update"
+quietly "${sudo[@]}" apt-get update -qq
+echo "  apt-get install (a few minutes on a fresh system)"
+quietly "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq -o=Dpkg::Use-Pty=0 "${missing[@]}"
+echo "  done"

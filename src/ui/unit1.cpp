@@ -8,12 +8,13 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStatusBar>
 #include <QTreeView>
 
 #include "ui/Bind.h"
 #include "ui/ListModel.h"
+#include "ui/ProgramIcon.h"
+#include "ui/StartAtLogin.h"
 
 namespace minzaro::ui {
 
@@ -25,23 +26,6 @@ constexpr int kStatusBarHeight = 19;
 // The tick runs about as often as the original platform's fastest timer did
 // (15.6 ms there); a 1 ms timer would wake a laptop a thousand times a second.
 constexpr int kTickMs = 15;
-
-QIcon programIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x1f, 0x6f, 0xb5));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(1, 1, 30, 30);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("M"));
-    return QIcon(pixmap);
-}
 
 QGroupBox* group(QWidget* parent, const char* title, int x, int y, int w, int h) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -73,8 +57,7 @@ MainWindow::MainWindow(Program& program, HandlerGuard& guard)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(160, 330);
 
-    tray_.setIcon(windowIcon());
-    tray_.setToolTip(QStringLiteral("Minzaro"));
+    tray_.follow(form1_.form);
     connect(&tray_, &QSystemTrayIcon::activated, this, &MainWindow::restoreFromTray);
     form1_.ApplicationEvents1Minimize = [this] { minimizeToTray(); };
     startTimers();
@@ -216,6 +199,7 @@ void MainWindow::buildMenu() {
     options->addAction(QStringLiteral("&Traffic Einstellungen"), this, [this] {
         guarded("rafficEinstellungen1Click", [this] { form1_.rafficEinstellungen1Click(); });
     });
+    addStartAtLogin(*options, guard_);
     menuBar()->addAction(QStringLiteral("&Help"), this,
                          [this] { guarded("Help1Click", [this] { form1_.Help1Click(); }); });
 }

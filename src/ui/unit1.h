@@ -2,11 +2,11 @@
 
 #include <QLabel>
 #include <QMainWindow>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
+#include "ui/TrayIcon.h"
 
 namespace minzaro::ui {
 
@@ -20,7 +20,7 @@ public:
 
     // Hides the window to the notification area, where the desktop has one.
     void minimizeToTray();
-    [[nodiscard]] QSystemTrayIcon& trayIcon() { return tray_; }
+    [[nodiscard]] TrayIcon& trayIcon() { return tray_; }
     // A left click on the icon brings the window back; other clicks do nothing.
     void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
 
@@ -43,7 +43,7 @@ private:
     QTimer timer1_;
     QTimer timer2_;
     QTimer timer3_;
-    QSystemTrayIcon tray_;
+    TrayIcon tray_;
 };
 
 }  // namespace minzaro::ui

@@ -110,11 +110,6 @@ HangUpPppd pppdIn(const TempDir& dir) {
     return HangUpPppd({(dir.path() / "{}.pid").string()});
 }
 
-void expectPassed(const NetnsOutcome& outcome) {
-    if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
-    EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
-}
-
 }  // namespace
 
 TEST(HangUpTest, pppd_is_asked_only_through_a_pid_file_naming_a_running_pppd) {
@@ -150,33 +145,36 @@ TEST(HangUpTest, pppd_of_the_link_gets_sigterm) {
 }
 
 TEST(HangUpTest, a_missing_bus_or_network_manager_is_no_error) {
+    const HangUpNetworkManager manager;
     bool running = true;
-    EXPECT_NO_THROW(running = HangUpNetworkManager::running());
+    EXPECT_NO_THROW(running = manager.running());
     if (!running) {
-        EXPECT_FALSE(HangUpNetworkManager::deactivate("mz-absent0"));
+        EXPECT_FALSE(manager.deactivate("mz-absent0"));
     }
-    EXPECT_NO_THROW((void)HangUpNetworkManager::deactivate("mz-absent0"));
+    EXPECT_NO_THROW((void)manager.deactivate("mz-absent0"));
 }
 
 TEST(HangUpTest, without_dial_up_links_nothing_is_hung_up) {
     TempDir dir;
-    expectPassed(runInPrivateNetns([&] {
+    const auto outcome = runInPrivateNetns([&] {
         FakeSettings settings;
         settings.values["dfue"] = "dfue*";
         NetnsTun other("mzother0");
         other.up();
-        LinuxHangUp hangUp(settings, {false, pppdIn(dir)});
+        LinuxHangUp hangUp(settings, {false, pppdIn(dir), {}});
         if (!hangUp.dialLinks().empty()) return std::string("a link counts as dial-up");
         if (hangUp.hangUp()) return std::string("hanging up nothing reports success");
         return std::string();
-    }));
+    });
+    if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
 }
 
 TEST(HangUpTest, ends_each_dial_up_link_that_is_up_through_its_pppd) {
     TempDir dir;
     StandIn pppd(dir, "pppd");
     dir.write("dfue0.pid", std::to_string(pppd.pid()) + "\n");
-    expectPassed(runInPrivateNetns([&] {
+    const auto outcome = runInPrivateNetns([&] {
         std::string failures;
         FakeSettings settings;
         settings.values["dfue"] = "wwan0 dfue*";
@@ -185,14 +183,17 @@ TEST(HangUpTest, ends_each_dial_up_link_that_is_up_through_its_pppd) {
         NetnsTun down("dfue2");
         served.up();
         unserved.up();
-        LinuxHangUp hangUp(settings, {false, pppdIn(dir)});
+        LinuxHangUp hangUp(settings, {false, pppdIn(dir), {}});
         if (hangUp.dialLinks() != std::vector<std::string>{"dfue0", "dfue1"}) {
             failures += "the links counted are not dfue0 and dfue1\n";
         }
         // dfue1 has no pppd to ask: not all links were ended.
         if (hangUp.hangUp()) failures += "a link without pppd reported as ended\n";
         return failures;
-    }));
+    });
+    // Without a namespace nothing was hung up: the stand-in would only be killed.
+    if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
     EXPECT_EQ(pppd.endSignal(), SIGTERM);
 }
 
@@ -200,14 +201,16 @@ TEST(HangUpTest, reports_success_when_every_link_was_asked_to_end) {
     TempDir dir;
     StandIn pppd(dir, "pppd");
     dir.write("dfue0.pid", std::to_string(pppd.pid()) + "\n");
-    expectPassed(runInPrivateNetns([&] {
+    const auto outcome = runInPrivateNetns([&] {
         FakeSettings settings;
         settings.values["dfue"] = "dfue*";
         NetnsTun tun("dfue0");
         tun.up();
-        LinuxHangUp hangUp(settings, {false, pppdIn(dir)});
+        LinuxHangUp hangUp(settings, {false, pppdIn(dir), {}});
         return hangUp.hangUp() ? std::string() : std::string("the hang-up reported failure");
-    }));
+    });
+    if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
     EXPECT_EQ(pppd.endSignal(), SIGTERM);
 }
 

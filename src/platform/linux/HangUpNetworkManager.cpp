@@ -14,21 +14,27 @@ constexpr int callTimeoutMs = 2000;
 const QString service = QStringLiteral("org.freedesktop.NetworkManager");
 const QString managerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 
-QDBusMessage call(const QString& destination, const QString& path, const QString& interface,
-                  const QString& method, const QVariantList& arguments) {
-    auto message = QDBusMessage::createMethodCall(destination, path, interface, method);
-    message.setArguments(arguments);
-    return QDBusConnection::systemBus().call(message, QDBus::Block, callTimeoutMs);
-}
-
 bool isReply(const QDBusMessage& reply) {
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
 }
 
 }  // namespace
 
-bool HangUpNetworkManager::running() {
-    if (!QDBusConnection::systemBus().isConnected()) return false;
+QDBusConnection HangUpNetworkManager::bus() const {
+    if (connectionName_.isEmpty()) return QDBusConnection::systemBus();
+    return QDBusConnection(connectionName_);
+}
+
+QDBusMessage HangUpNetworkManager::call(const QString& destination, const QString& path,
+                                        const QString& interface, const QString& method,
+                                        const QVariantList& arguments) const {
+    auto message = QDBusMessage::createMethodCall(destination, path, interface, method);
+    message.setArguments(arguments);
+    return bus().call(message, QDBus::Block, callTimeoutMs);
+}
+
+bool HangUpNetworkManager::running() const {
+    if (!bus().isConnected()) return false;
     // Asking the bus first keeps a call from starting NetworkManager by activation.
     const auto reply =
         call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -36,7 +42,7 @@ bool HangUpNetworkManager::running() {
     return isReply(reply) && reply.arguments().constFirst().toBool();
 }
 
-bool HangUpNetworkManager::deactivate(const std::string& interfaceName) {
+bool HangUpNetworkManager::deactivate(const std::string& interfaceName) const {
     const auto device = call(service, managerPath, service, QStringLiteral("GetDeviceByIpIface"),
                              {QString::fromStdString(interfaceName)});
     if (!isReply(device)) return false;

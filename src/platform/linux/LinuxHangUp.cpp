@@ -4,7 +4,6 @@
 
 #include "platform/ConnectionSource.h"
 #include "platform/linux/ConnectionPatterns.h"
-#include "platform/linux/HangUpNetworkManager.h"
 
 namespace minzaro {
 
@@ -27,13 +26,16 @@ std::vector<std::string> LinuxHangUp::dialLinks() {
 }
 
 bool LinuxHangUp::hangUp() {
-    const auto names = dialLinks();
+    return endLinks(dialLinks());
+}
+
+bool LinuxHangUp::endLinks(const std::vector<std::string>& names) const {
     if (names.empty()) return false;
-    const bool networkManager = ways_.networkManager && HangUpNetworkManager::running();
+    const bool networkManager = ways_.networkManager && ways_.manager.running();
     bool allEnded = true;
     for (const auto& name : names) {
         const bool ended =
-            (networkManager && HangUpNetworkManager::deactivate(name)) || ways_.pppd.end(name);
+            (networkManager && ways_.manager.deactivate(name)) || ways_.pppd.end(name);
         allEnded = allEnded && ended;
     }
     return allEnded;

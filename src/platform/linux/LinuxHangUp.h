@@ -6,6 +6,7 @@
 #include "platform/HangUp.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/ConnectionLinks.h"
+#include "platform/linux/HangUpNetworkManager.h"
 #include "platform/linux/HangUpPppd.h"
 
 namespace minzaro {
@@ -15,6 +16,7 @@ namespace minzaro {
 struct HangUpWays {
     bool networkManager = true;
     HangUpPppd pppd;
+    HangUpNetworkManager manager;
 };
 
 // Ends the dial-up links that the connection state counts: every PPP interface
@@ -30,6 +32,8 @@ public:
     // The names of the dial-up links that are up and running now; none when the
     // kernel's list cannot be read.
     [[nodiscard]] std::vector<std::string> dialLinks();
+    // Ends the named links; true when every one of them was asked to end.
+    [[nodiscard]] bool endLinks(const std::vector<std::string>& names) const;
 
 private:
     SettingsStore& settings_;

@@ -1,0 +1,47 @@
+# The Debian package that `cpack -G DEB` (scripts/package.sh) builds from the
+# install rules. Its dependencies are read from the executable's shared libraries,
+# so they follow the build and never drift from a hand-kept list.
+
+set(MINZARO_MAINTAINER "Minzaro <minzaro@example.org>" CACHE STRING "Maintainer of the Debian package")
+
+# Debian wants a copyright file and a compressed changelog in the package's doc
+# folder, and compressed manual pages.
+set(debian_doc ${CMAKE_CURRENT_BINARY_DIR}/debian-doc)
+string(TIMESTAMP build_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+file(WRITE ${debian_doc}/changelog
+  "minzaro (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+  "  * Release ${PROJECT_VERSION}.\n\n"
+  " -- ${MINZARO_MAINTAINER}  ${build_date}\n")
+add_custom_command(
+  OUTPUT ${debian_doc}/changelog.gz ${debian_doc}/minzaro.1.gz
+  COMMAND gzip -9nc ${debian_doc}/changelog > ${debian_doc}/changelog.gz
+  COMMAND gzip -9nc ${CMAKE_CURRENT_SOURCE_DIR}/data/minzaro.1 > ${debian_doc}/minzaro.1.gz
+  DEPENDS ${debian_doc}/changelog ${CMAKE_CURRENT_SOURCE_DIR}/data/minzaro.1)
+add_custom_target(minzaro_debian_doc ALL DEPENDS ${debian_doc}/changelog.gz ${debian_doc}/minzaro.1.gz)
+install(FILES ${debian_doc}/changelog.gz data/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/minzaro)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME minzaro)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "counts online time, traffic and costs of a paid connection")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "counts online time, traffic and costs of a paid connection\n"
+  "Minzaro runs beside a dial-up, PPPoE, mobile-broadband or tethered connection\n"
+  "that is paid by the minute or by volume. It logs every connection with its\n"
+  "duration and traffic, computes the month's costs from up to three tariff rows\n"
+  "and warns, hanging up if wished, when a monthly limit is reached.\n"
+  "The program speaks German.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MINZARO_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MINZARO_URL})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its display plugins at run time, so the libraries cannot name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager | ppp")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the Debian package minzaro_<version>_<arch>.deb into the repository's folder,
+# from a build folder of its own (build-package/, or $BUILD_DIR) without the tests;
+# the program is built with optimisation and debugging data, which the package strips.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+command -v dpkg-shlibdeps >/dev/null || bash scripts/install-deps.sh run
+export BUILD_DIR="${BUILD_DIR:-build-package}" BUILD_TYPE=RelWithDebInfo
+export CMAKE_ARGS="${CMAKE_ARGS:-} -DMINZARO_TESTS=OFF"
+bash scripts/build.sh
+echo "Packaging"
+(cd "$BUILD_DIR" && cpack -G DEB >cpack.log 2>&1) || { cat "$BUILD_DIR/cpack.log" >&2; exit 1; }
+cp "$BUILD_DIR"/minzaro_*.deb .
+ls -l minzaro_*.deb

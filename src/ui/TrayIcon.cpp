@@ -1,0 +1,42 @@
+#include "ui/TrayIcon.h"
+
+#include "ui/ProgramIcon.h"
+
+namespace minzaro::ui {
+
+TrayIcon::TrayIcon(QObject* parent) : QSystemTrayIcon(parent) {
+    showState("Offline", "00:00:00", "0 KByte");
+}
+
+void TrayIcon::follow(MainForm& form) {
+    auto refresh = [this, &form] {
+        showState(form.Label1.text(), form.Label20.text(), form.Label26.text());
+    };
+    for (TextField* field : {&form.Label1, &form.Label20, &form.Label26}) {
+        field->onView = [refresh, show = std::move(field->onView)] {
+            if (show) show();
+            refresh();
+        };
+    }
+    refresh();
+}
+
+void TrayIcon::showState(const std::string& state, const std::string& onlineTime,
+                         const std::string& traffic) {
+    // "Online" and "Proxyserver" both mean a connection is up and being counted.
+    const bool online = state != "Offline";
+    if (online != online_ || !iconSet_) {
+        setIcon(connectionIcon(online));
+        online_ = online;
+        iconSet_ = true;
+    }
+    QString tip = QStringLiteral("Minzaro\nStatus: ") + QString::fromStdString(state);
+    if (online) {
+        tip += QStringLiteral("\nOnline Zeit: ") + QString::fromStdString(onlineTime) +
+               QStringLiteral("\nTraffic ca.: ") + QString::fromStdString(traffic);
+    }
+    // A tooltip set again unchanged is still sent to the desktop's panel.
+    if (tip != toolTip()) setToolTip(tip);
+}
+
+}  // namespace minzaro::ui
