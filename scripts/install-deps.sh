@@ -8,6 +8,7 @@ packages=(
   libglib2.0-dev libcanberra-dev
   libgtest-dev libgmock-dev
   iproute2 util-linux gsettings-desktop-schemas
+  qt6-charts-dev python3-dbusmock dbus-daemon
 )
 
 missing=()

@@ -14,6 +14,7 @@
 
 #include "ui/Bind.h"
 #include "ui/ListModel.h"
+#include "ui/UsageWindow.h"
 
 namespace minzaro::ui {
 
@@ -215,6 +216,9 @@ void MainWindow::buildMenu() {
     });
     options->addAction(QStringLiteral("&Traffic Einstellungen"), this, [this] {
         guarded("rafficEinstellungen1Click", [this] { form1_.rafficEinstellungen1Click(); });
+    });
+    options->addAction(QStringLiteral("&Statistik"), this, [this] {
+        guarded("StatistikClick", [this] { showUsageWindow(program_, guard_, this); });
     });
     menuBar()->addAction(QStringLiteral("&Help"), this,
                          [this] { guarded("Help1Click", [this] { form1_.Help1Click(); }); });
