@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "platform/linux/CommandLine.h"
+#include "platform/linux/DesktopNotifications.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxConnectionSource.h"
 #include "platform/linux/LinuxHangUp.h"
@@ -9,9 +11,12 @@
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
 #include "ui/QtUserInterface.h"
+#include "ui/UsageWarningTimer.h"
 #include "ui/Windows.h"
 
 int main(int argc, char** argv) {
+    // The report and the help need no display: they run before any window exists.
+    if (const auto exitStatus = minzaro::runCommandLine(argc, argv)) return *exitStatus;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Minzaro"));
     // The main window hides to the notification area; closing a message box then
@@ -31,6 +36,9 @@ int main(int argc, char** argv) {
     Program program(services);
 
     ui::Windows windows(program, guard, ui);
+    DesktopNotifications desktop;
+    ui::UsageWarningTimer warnings(program, settings, guard, desktop,
+                                   windows.mainWindow().trayIcon());
     windows.show();
     return QApplication::exec();
 }

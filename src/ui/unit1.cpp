@@ -15,6 +15,7 @@
 #include "ui/ListModel.h"
 #include "ui/ProgramIcon.h"
 #include "ui/StartAtLogin.h"
+#include "ui/UsageWindow.h"
 
 namespace minzaro::ui {
 
@@ -198,6 +199,9 @@ void MainWindow::buildMenu() {
     });
     options->addAction(QStringLiteral("&Traffic Einstellungen"), this, [this] {
         guarded("rafficEinstellungen1Click", [this] { form1_.rafficEinstellungen1Click(); });
+    });
+    options->addAction(QStringLiteral("&Statistik"), this, [this] {
+        guarded("StatistikClick", [this] { showUsageWindow(program_, guard_, this); });
     });
     addStartAtLogin(*options, guard_);
     menuBar()->addAction(QStringLiteral("&Help"), this,

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "tracking/Program.h"
+
+namespace minzaro {
+
+// One limit as the month stands: time in minutes, traffic in KByte.
+struct LimitStand {
+    bool on = false;  // switched on and above 0
+    long double used = 0;
+    long double limit = 0;
+
+    [[nodiscard]] long double left() const { return used < limit ? limit - used : 0; }
+    [[nodiscard]] long double percentUsed() const { return limit > 0 ? used * 100 / limit : 0; }
+};
+
+// Where the month stands against its limits on a given day.
+struct MonthStand {
+    LimitStand time;
+    LimitStand traffic;
+    int day = 1;          // today's day of the month
+    int daysInMonth = 1;  // of today's month
+
+    // Today included: on the month's last day one day is left.
+    [[nodiscard]] int daysLeft() const;
+};
+
+// The sums the limit watch works with, against the limits of the two dialogs,
+// on the day of state.DateText.
+[[nodiscard]] MonthStand monthStandOf(Program& program);
+
+// Today's day and the length of its month from a date text; day 1 and a month of
+// one day when the text holds no date.
+void dayOfMonth(const std::string& dateText, int& day, int& daysInMonth);
+
+}  // namespace minzaro

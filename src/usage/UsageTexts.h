@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "usage/MonthStand.h"
+
+namespace minzaro {
+
+// "7:05 h": whole minutes as hours and minutes.
+[[nodiscard]] std::string hoursText(long double minutes);
+
+// What is left of a limit for each day to the month's end, today included:
+// minutes, or KByte. Nothing is left once the limit is used up.
+[[nodiscard]] long double perDayLeft(const LimitStand& limit, const MonthStand& stand);
+
+// The tray icon's daily budget, "Tagesbudget: 1:05 h, 12.50 MByte": what is left of
+// each limit that is switched on, divided by the days left in the month. Empty
+// while no limit is on.
+[[nodiscard]] std::string dailyBudgetText(const MonthStand& stand);
+[[nodiscard]] std::string dailyBudgetText(Program& program);
+
+// The text of an early warning: how much is used, how much is left, and how much
+// per day is left to the month's end.
+struct WarningText {
+    std::string title;
+    std::string body;
+};
+enum class LimitKind { Time, Traffic };
+[[nodiscard]] WarningText warningText(LimitKind kind, int threshold, const MonthStand& stand);
+
+}  // namespace minzaro

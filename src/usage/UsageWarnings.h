@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Notifier.h"
+#include "platform/SettingsStore.h"
+#include "tracking/Program.h"
+
+namespace minzaro {
+
+// The early warnings: when the month's time or traffic first crosses a threshold
+// of a limit that is switched on ("warnung", default 80 and 90 percent), one
+// notification says how much is used, how much is left and how much per day is
+// left. Each threshold fires once per log; "warnung-stand" keeps which have fired
+// across restarts.
+class UsageWarnings {
+public:
+    static constexpr const char* kDefaultThresholds = "80 90";
+
+    UsageWarnings(Program& program, SettingsStore& settings, Notifier& notifier)
+        : program_(program), settings_(settings), notifier_(notifier) {}
+
+    // Once a second, beside the limit watch.
+    void check();
+
+private:
+    [[nodiscard]] std::string thresholdsText();
+
+    Program& program_;
+    SettingsStore& settings_;
+    Notifier& notifier_;
+};
+
+}  // namespace minzaro

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "fakes/TempDir.h"
+#include "log/StoredLog.h"
+#include "log/Windows1252.h"
+#include "platform/linux/LinuxSettingsStore.h"
+
+namespace minzaro::test {
+
+namespace {
+
+std::string fixture(const char* name) {
+    std::ifstream file(std::string(MINZARO_SOURCE_DIR) + "/tests/usage/fixtures/" + name,
+                       std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The real program, with no display at all: the report must not need one.
+ProgramRun minzaro(const TempDir& dir, const std::string& args) {
+    const std::string folder = dir.path().string();
+    const std::string command = "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                "-u QT_QPA_PLATFORM XDG_CONFIG_HOME='" + folder + "/config' " +
+                                MINZARO_BINARY + " " + args + " 2>'" + folder + "/err'";
+    ProgramRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    run.status = WEXITSTATUS(::pclose(pipe));
+    std::ifstream err(dir.path() / "err");
+    std::ostringstream text;
+    text << err.rdbuf();
+    run.err = text.str();
+    return run;
+}
+
+// A month's log in December, the stored tariffs (one row, all day, every day, 2.5
+// cents a minute) and both limits on: 10 hours and 2048 MByte.
+struct ReportRig {
+    ReportRig() {
+        LinuxSettingsStore settings((dir.path() / "config/traskel/minzaro.conf").string());
+        std::vector<std::pair<std::string, std::string>> values = {
+            {"datei-name", "dez.log"}, {"aktiv1", "1"},        {"zeit_von1", "00:00"},
+            {"zeit_bis1", "00:00"},    {"preis1", "2.5"},      {"stunden", "10"},
+            {"schalter1", "1"},        {"zeit-aktiv", "1"},    {"stunden2", "2048"},
+            {"schalter1a", "1"},       {"traffic-aktiv", "1"},
+        };
+        for (int column = 1; column <= 7; ++column)
+            values.emplace_back("wt1-" + std::to_string(column), "1");
+        settings.write(values);
+        const std::vector<std::string> log = {
+            "01.12.2026   08:00:00   09:30:00   01:30 150.00 MByte",
+            "02.12.2026   20:00:00   21:15:00   01:15 1.20 GByte",
+            "05.12.2026   10:00:00   10:45:00   00:45 300.00 MByte",
+            "10.12.2026   09:00:00   11:30:00   02:30 512.00 KByte",
+        };
+        std::ofstream file(dir.path() / "dez.log", std::ios::binary);
+        file << storedFormOf(log, ScrambleKeyOf("dez.log"));
+    }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST(Report, prints_the_months_figures_and_the_limits_for_the_stored_log) {
+    ReportRig rig;
+    const ProgramRun run = minzaro(rig.dir, "--bericht --stand 11.12.2026");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, fixture("bericht.txt"));
+}
+
+TEST(Report, prints_the_same_as_json_with_numbers_as_numbers) {
+    ReportRig rig;
+    const ProgramRun run = minzaro(rig.dir, "--bericht --json --stand 11.12.2026 dez.log");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, fixture("bericht.json"));
+}
+
+TEST(Report, says_why_when_there_is_no_log_to_read) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--bericht fehlt.log", "Datei fehlt.log nicht vorhanden.\n"},
+        {"--bericht Xdez.log", "enthält keine lesbaren Einträge"},  // the wrong key
+    };
+    ReportRig rig;
+    std::filesystem::copy_file(rig.dir.path() / "dez.log", rig.dir.path() / "Xdez.log");
+    for (const Case& c : cases) {
+        const ProgramRun run = minzaro(rig.dir, c.args);
+        EXPECT_EQ(run.status, 1) << c.args;
+        EXPECT_EQ(run.out, "") << c.args;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.path() / "fehlt.log"));  // only read, never made
+}
+
+TEST(Report, help_lists_the_report_and_json) {
+    ReportRig rig;
+    const ProgramRun run = minzaro(rig.dir, "--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--bericht [DATEI]"), std::string::npos);
+    EXPECT_NE(run.out.find("--json"), std::string::npos);
+}
+
+}  // namespace minzaro::test

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "fakes/FakeNotifier.h"
+#include "fakes/Rig.h"
+#include "usage/UsageWarnings.h"
+#include "usage/WarningMarks.h"
+
+namespace minzaro::test {
+
+namespace {
+
+// A log line of the given minutes on 1 December 2026, starting at the hour given.
+std::string line(int minutes, int startHour = 8) {
+    char text[96];
+    std::snprintf(text, sizeof text, "01.12.2026   %02d:00:00   %02d:59:00   %02d:%02d 1.00 MByte",
+                  startHour, startHour, minutes / 60, minutes % 60);
+    return text;
+}
+
+struct WarningsRig {
+    WarningsRig() {
+        rig.state.DateText = "11.12.2026";  // 21 days left, today included
+        rig.state.LogFileName = "dez.log";
+        rig.state.TimeLimitOn = 1;
+        rig.program.AboutBox1.TimeLimitHours = 10;  // 600 minutes
+    }
+    void useMinutes(int minutes) { rig.form.Memo1.assign({line(minutes)}); }
+    [[nodiscard]] std::vector<std::string> titles() const {
+        std::vector<std::string> texts;
+        for (const auto& note : notifier.notes)
+            texts.push_back(note.title);
+        return texts;
+    }
+
+    Rig rig;
+    FakeNotifier notifier;
+    UsageWarnings warnings{rig.program, rig.settings, notifier};
+};
+
+}  // namespace
+
+TEST(UsageWarnings, each_threshold_fires_once_as_the_month_goes_on) {
+    struct Step {
+        int minutes;
+        std::vector<std::string> titlesSoFar;
+    };
+    const std::string at80 = "Minzaro: 80 % der Zeit verbraucht";
+    const std::string at90 = "Minzaro: 90 % der Zeit verbraucht";
+    const Step steps[] = {
+        {479, {}},            // 79.8 %: not yet
+        {480, {at80}},        // exactly 80 %
+        {500, {at80}},        // still past 80 %: no second note
+        {540, {at80, at90}},  // 90 %
+        {600, {at80, at90}},  // the limit itself is the limit watch's business
+        {480, {at80, at90}},  // a line removed: nothing comes back
+    };
+    WarningsRig w;
+    for (const Step& step : steps) {
+        w.useMinutes(step.minutes);
+        w.warnings.check();
+        w.warnings.check();
+        EXPECT_EQ(w.titles(), step.titlesSoFar) << step.minutes << " minutes";
+    }
+}
+
+TEST(UsageWarnings, the_note_tells_what_is_used_left_and_left_per_day) {
+    WarningsRig w;
+    w.useMinutes(480);
+    w.warnings.check();
+    ASSERT_EQ(w.notifier.notes.size(), 1U);
+    // 120 minutes over the 21 days from the 11th to the 31st: 5 minutes a day.
+    EXPECT_EQ(w.notifier.notes[0].body,
+              "Verbraucht: 8:00 h von 10:00 h.\nÜbrig: 2:00 h, bis zum Monatsende 0:05 h pro Tag.");
+}
+
+TEST(UsageWarnings, a_log_past_both_thresholds_at_start_says_so_once) {
+    WarningsRig w;
+    w.useMinutes(570);
+    w.warnings.check();
+    EXPECT_EQ(w.titles(), std::vector<std::string>{"Minzaro: 90 % der Zeit verbraucht"});
+    w.warnings.check();
+    EXPECT_EQ(w.notifier.notes.size(), 1U);
+}
+
+TEST(UsageWarnings, fired_thresholds_are_kept_across_a_restart) {
+    WarningsRig before;
+    before.useMinutes(500);
+    before.warnings.check();
+    ASSERT_EQ(before.notifier.notes.size(), 1U);
+
+    // A new run on the same settings: the log is not loaded yet at the first checks.
+    WarningsRig after;
+    after.rig.settings.values = before.rig.settings.values;
+    after.warnings.check();
+    after.useMinutes(500);
+    after.warnings.check();
+    EXPECT_TRUE(after.notifier.notes.empty());
+    after.useMinutes(545);
+    after.warnings.check();
+    EXPECT_EQ(after.titles(), std::vector<std::string>{"Minzaro: 90 % der Zeit verbraucht"});
+}
+
+TEST(UsageWarnings, a_new_log_rearms_the_thresholds) {
+    struct Case {
+        const char* name;
+        std::function<void(WarningsRig&)> newLog;
+    };
+    const Case cases[] = {
+        {"another file", [](WarningsRig& w) { w.rig.state.LogFileName = "jan.log"; }},
+        {"begun afresh after Neu",
+         [](WarningsRig& w) {
+             w.rig.form.Memo1.clear();
+             w.warnings.check();
+             w.rig.form.Memo1.assign({line(500, 14)});
+         }},
+    };
+    for (const Case& c : cases) {
+        WarningsRig w;
+        w.useMinutes(500);
+        w.warnings.check();
+        c.newLog(w);
+        w.warnings.check();
+        EXPECT_EQ(w.notifier.notes.size(), 2U) << c.name;
+    }
+}
+
+TEST(UsageWarnings, the_first_line_of_a_log_keeps_what_fired_while_it_was_empty) {
+    WarningsRig w;
+    w.rig.state.EntryOpen = 1;  // the month's first connection, long enough for 80 %
+    w.rig.state.ClockHours = 8;
+    w.warnings.check();
+    ASSERT_EQ(w.notifier.notes.size(), 1U);
+    w.rig.state.EntryOpen = 0;
+    w.useMinutes(480);  // that connection, closed into the log
+    w.warnings.check();
+    EXPECT_EQ(w.notifier.notes.size(), 1U);
+}
+
+TEST(UsageWarnings, thresholds_come_from_warnung_and_an_empty_value_switches_them_off) {
+    WarningsRig first;
+    first.warnings.check();
+    EXPECT_EQ(first.rig.settings.value("warnung"), "80 90");  // the default, written once
+
+    WarningsRig off;
+    off.rig.settings.values = first.rig.settings.values;
+    off.rig.settings.values["warnung"] = "";
+    off.useMinutes(590);
+    off.warnings.check();
+    EXPECT_TRUE(off.notifier.notes.empty());
+
+    WarningsRig own;
+    own.rig.settings.values = first.rig.settings.values;
+    own.rig.settings.values["warnung"] = "50 x 150 50";
+    own.useMinutes(300);
+    own.warnings.check();
+    EXPECT_EQ(own.titles(), std::vector<std::string>{"Minzaro: 50 % der Zeit verbraucht"});
+}
+
+TEST(UsageWarnings, a_limit_switched_off_or_of_zero_warns_nothing) {
+    WarningsRig off;
+    off.rig.state.TimeLimitOn = 0;
+    off.useMinutes(590);
+    off.warnings.check();
+    WarningsRig zero;
+    zero.rig.program.AboutBox1.TimeLimitHours = 0;
+    zero.useMinutes(590);
+    zero.warnings.check();
+    EXPECT_TRUE(off.notifier.notes.empty());
+    EXPECT_TRUE(zero.notifier.notes.empty());
+}
+
+TEST(UsageWarnings, traffic_warns_on_the_sum_the_limit_watch_uses) {
+    WarningsRig w;
+    w.rig.state.TimeLimitOn = 0;
+    w.rig.state.TrafficLimitOn = 1;
+    w.rig.program.AboutBox3.TrafficLimitMByte = 10;
+    // 8.00 MByte in the log (one line as "Kbyte", as older logs wrote it).
+    w.rig.form.Memo1.assign({"01.12.2026   08:00:00   09:00:00   01:00 7.00 MByte",
+                             "02.12.2026   08:00:00   09:00:00   01:00 1024.00 Kbyte"});
+    w.warnings.check();
+    ASSERT_EQ(w.notifier.notes.size(), 1U);
+    EXPECT_EQ(w.notifier.notes[0].title, "Minzaro: 80 % des Traffics verbraucht");
+    EXPECT_EQ(w.notifier.notes[0].body,
+              "Verbraucht: 8.00 MByte von 10.00 MByte.\nÜbrig: 2.00 MByte, bis zum Monatsende "
+              "97.52 KByte pro Tag.");
+}
+
+TEST(WarningMarks, survive_their_stored_form) {
+    WarningMarks marks{{"a|b.log", "01.12.2026 08:00:00"}, {"traffic80", "zeit90"}};
+    const WarningMarks back = WarningMarks::parse(marks.text());
+    EXPECT_EQ(back.log, marks.log);
+    EXPECT_EQ(back.fired, marks.fired);
+}
+
+TEST(FallbackNotifier, uses_the_second_only_when_the_first_has_nobody) {
+    FakeNotifier desktop;
+    FakeNotifier tray;
+    FallbackNotifier notifier(desktop, tray);
+    EXPECT_TRUE(notifier.notify("a", "b"));
+    desktop.reachable = false;
+    EXPECT_TRUE(notifier.notify("c", "d"));
+    ASSERT_EQ(desktop.notes.size(), 1U);
+    ASSERT_EQ(tray.notes.size(), 1U);
+    EXPECT_EQ(tray.notes[0].title, "c");
+}
+
+}  // namespace minzaro::test
