@@ -85,14 +85,18 @@ TEST(TrayIcon, the_main_window_icon_follows_the_tracked_connection) {
     EXPECT_TRUE(window.trayIcon().showsOnline());
     EXPECT_TRUE(window.trayIcon().toolTip().contains("Status: Online"));
 
-    // The choice to start at login comes last in the options, after the original items.
+    // The original items keep their places; what was added follows them, the choice to
+    // start at login last.
     QMenu* options = nullptr;
     for (auto* action : window.menuBar()->actions())
         if (action->text() == "&Optionen") options = action->menu();
     ASSERT_NE(options, nullptr);
-    ASSERT_EQ(options->actions().size(), 5);
-    EXPECT_EQ(options->actions().first()->text(), "&Berechnen");
-    EXPECT_EQ(options->actions().last()->text(), "Beim &Anmelden starten");
+    QStringList texts;
+    for (auto* action : options->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, QStringList({"&Berechnen", "&Preis Einstellungen", "&Zeitlimit Einstellungen",
+                                  "&Traffic Einstellungen", "&Statistik",
+                                  "Beim &Anmelden starten"}));
     EXPECT_TRUE(options->actions().last()->isCheckable());
 }
 
