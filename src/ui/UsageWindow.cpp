@@ -89,6 +89,10 @@ QChart* chartOf(const Measure& m, int today) {
 
     auto* axisX = new QBarCategoryAxis;
     axisX->append(days);
+    // Two-digit days must fit a month's 31 columns, or the axis shortens them to "...".
+    QFont small = axisX->labelsFont();
+    small.setPixelSize(9);
+    axisX->setLabelsFont(small);
     chart->addAxis(axisX, Qt::AlignBottom);
     barSeries->attachAxis(axisX);
 
@@ -97,6 +101,7 @@ QChart* chartOf(const Measure& m, int today) {
     axisDay->setLabelFormat(QStringLiteral("%.1f"));
     const double dayMax = *std::max_element(m.perDay.begin(), m.perDay.end());
     axisDay->setRange(0, dayMax > 0 ? dayMax * 1.15 : 1);
+    axisDay->applyNiceNumbers();
     chart->addAxis(axisDay, Qt::AlignLeft);
     barSeries->attachAxis(axisDay);
 
@@ -105,6 +110,7 @@ QChart* chartOf(const Measure& m, int today) {
     axisMonth->setLabelFormat(QStringLiteral("%.0f"));
     const double monthMax = std::max({running, m.estimate, m.limitOn ? m.limit : 0.0});
     axisMonth->setRange(0, monthMax > 0 ? monthMax * 1.1 : 1);
+    axisMonth->applyNiceNumbers();
     chart->addAxis(axisMonth, Qt::AlignRight);
     for (QLineSeries* series : totals) {
         chart->addSeries(series);
@@ -140,7 +146,7 @@ UsageWindow::UsageWindow(Program& program, HandlerGuard& guard, QWidget* parent)
     trafficChart_ = new QChartView(this);
     for (QChartView* view : {timeChart_, trafficChart_}) {
         view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumSize(680, 250);
+        view->setMinimumSize(820, 260);
         layout->addWidget(view);
     }
     summary_ = new QLabel(this);

@@ -35,9 +35,8 @@ std::string UsageWarnings::thresholdsText() {
     if (!settings_.read(kMarksName).empty()) return settings_.read(kThresholdsName);
     std::string text = settings_.read(kThresholdsName);
     if (text.empty()) text = kDefaultThresholds;
-    const LogIdentity log =
-        logIdentityOf(program_.Form1.state.LogFileName, program_.Form1.form.Memo1.items());
-    settings_.write({{kThresholdsName, text}, {kMarksName, WarningMarks{log, {}}.text()}});
+    // No log yet: the first line the check sees is taken for the marks' log.
+    settings_.write({{kThresholdsName, text}, {kMarksName, WarningMarks{}.text()}});
     return text;
 }
 
@@ -49,8 +48,7 @@ void UsageWarnings::check() {
 
     const std::string stored = settings_.read(kMarksName);
     const WarningMarks before = WarningMarks::parse(stored);
-    WarningMarks marks =
-        before.forLog(logIdentityOf(form1.state.LogFileName, form1.form.Memo1.items()));
+    WarningMarks marks = before.forLog(logIdentityOf(form1.form.Memo1.items()));
     const MonthStand stand = monthStandOf(program_);
     markCrossings(LimitKind::Traffic, thresholds, stand, marks.fired, notifier_);
     markCrossings(LimitKind::Time, thresholds, stand, marks.fired, notifier_);

@@ -22,27 +22,22 @@ std::vector<int> warningThresholds(const std::string& text) {
     return thresholds;
 }
 
-LogIdentity logIdentityOf(const std::string& fileName, const std::vector<std::string>& memo) {
-    LogIdentity identity{fileName, {}};
-    if (memo.empty()) return identity;
+std::string logIdentityOf(const std::vector<std::string>& memo) {
+    if (memo.empty()) return {};
     FieldArray fields;
     SplitFields(memo.front(), ' ', fields);
-    identity.firstStart = fields.field(1) + " " + fields.field(2);
-    return identity;
+    return fields.field(1) + " " + fields.field(2);
 }
 
 WarningMarks WarningMarks::parse(const std::string& text) {
     WarningMarks marks;
     const auto bar = text.find('|');
     if (bar == std::string::npos) return marks;
-    const auto secondBar = text.find('|', bar + 1);
-    if (secondBar == std::string::npos) return marks;
     std::istringstream words(text.substr(0, bar));
     std::string word;
     while (words >> word)
         marks.fired.insert(word);
-    marks.log.firstStart = text.substr(bar + 1, secondBar - bar - 1);
-    marks.log.fileName = text.substr(secondBar + 1);  // a file name may hold "|" itself
+    marks.log = text.substr(bar + 1);
     return marks;
 }
 
@@ -50,14 +45,12 @@ std::string WarningMarks::text() const {
     std::string words;
     for (const std::string& mark : fired)
         words += (words.empty() ? "" : " ") + mark;
-    return words + "|" + log.firstStart + "|" + log.fileName;
+    return words + "|" + log;
 }
 
-WarningMarks WarningMarks::forLog(const LogIdentity& now) const {
-    if (now == log) return *this;
-    const bool sameFile = now.fileName == log.fileName;
-    if (sameFile && now.firstStart.empty()) return *this;
-    if (sameFile && log.firstStart.empty()) return WarningMarks{now, fired};
+WarningMarks WarningMarks::forLog(const std::string& now) const {
+    if (now == log || now.empty()) return *this;
+    if (log.empty()) return WarningMarks{now, fired};
     return WarningMarks{now, {}};
 }
 

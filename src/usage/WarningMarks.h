@@ -13,32 +13,25 @@ namespace minzaro {
 // to 100 are passed over; an empty text switches the warnings off.
 [[nodiscard]] std::vector<int> warningThresholds(const std::string& text);
 
-// Which log the warnings have fired for: the log file's name and the start (date
-// and time) of its first line, so that a new file or a log begun afresh after
-// "&Neu" re-arms them. The start is empty while the memo is empty.
-struct LogIdentity {
-    std::string fileName;
-    std::string firstStart;
-
-    friend bool operator==(const LogIdentity&, const LogIdentity&) = default;
-};
-[[nodiscard]] LogIdentity logIdentityOf(const std::string& fileName,
-                                        const std::vector<std::string>& memo);
+// Which log the warnings have fired for: the start (date and time) of its first
+// line. A log of another month, another file or one begun afresh after "&Neu" has
+// another first line, and that re-arms the warnings; the same log after a restart
+// has the same. Empty while the memo is empty.
+[[nodiscard]] std::string logIdentityOf(const std::vector<std::string>& memo);
 
 // The warnings that have fired for one log, as the setting "warnung-stand" keeps
-// them across restarts: "zeit80 traffic80|01.12.2026 08:00:00|log.txt".
+// them across restarts: "zeit80 traffic80|01.12.2026 08:00:00".
 struct WarningMarks {
-    LogIdentity log;
+    std::string log;
     std::set<std::string> fired;  // "zeit80", "traffic90", ...
 
     [[nodiscard]] static WarningMarks parse(const std::string& text);
     [[nodiscard]] std::string text() const;
 
-    // The marks that hold for the log now in the memo. The same file with an empty
-    // memo is taken for the same log (not loaded yet, or begun afresh and still
-    // without a line); its first line then keeps the marks. Any other log starts
-    // with none.
-    [[nodiscard]] WarningMarks forLog(const LogIdentity& now) const;
+    // The marks that hold for the log now in the memo. An empty memo tells no log
+    // (not loaded yet, or begun afresh): the marks stay as they are, and the first
+    // line that comes keeps them. Any other log starts with none.
+    [[nodiscard]] WarningMarks forLog(const std::string& now) const;
 };
 
 [[nodiscard]] std::string markOf(LimitKind kind, int threshold);

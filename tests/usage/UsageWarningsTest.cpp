@@ -88,10 +88,13 @@ TEST(UsageWarnings, fired_thresholds_are_kept_across_a_restart) {
     before.warnings.check();
     ASSERT_EQ(before.notifier.notes.size(), 1U);
 
-    // A new run on the same settings: the log is not loaded yet at the first checks.
+    // A new run on the same settings: until the log is loaded by hand the memo is
+    // empty and no file is named.
     WarningsRig after;
     after.rig.settings.values = before.rig.settings.values;
+    after.rig.state.LogFileName.clear();
     after.warnings.check();
+    after.rig.state.LogFileName = "dez.log";
     after.useMinutes(500);
     after.warnings.check();
     EXPECT_TRUE(after.notifier.notes.empty());
@@ -106,7 +109,11 @@ TEST(UsageWarnings, a_new_log_rearms_the_thresholds) {
         std::function<void(WarningsRig&)> newLog;
     };
     const Case cases[] = {
-        {"another file", [](WarningsRig& w) { w.rig.state.LogFileName = "jan.log"; }},
+        {"another file",
+         [](WarningsRig& w) {
+             w.rig.state.LogFileName = "jan.log";
+             w.rig.form.Memo1.assign({"02.01.2027   08:00:00   16:20:00   08:20"});
+         }},
         {"begun afresh after Neu",
          [](WarningsRig& w) {
              w.rig.form.Memo1.clear();
@@ -186,7 +193,7 @@ TEST(UsageWarnings, traffic_warns_on_the_sum_the_limit_watch_uses) {
 }
 
 TEST(WarningMarks, survive_their_stored_form) {
-    WarningMarks marks{{"a|b.log", "01.12.2026 08:00:00"}, {"traffic80", "zeit90"}};
+    WarningMarks marks{"01.12.2026 08:00:00", {"traffic80", "zeit90"}};
     const WarningMarks back = WarningMarks::parse(marks.text());
     EXPECT_EQ(back.log, marks.log);
     EXPECT_EQ(back.fired, marks.fired);
