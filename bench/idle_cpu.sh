@@ -1,30 +1,41 @@
 #!/usr/bin/env bash
-# What the running program costs while it waits: CPU time as a share of one core and
-# wake-ups per second, offline and with a dial-up link up, and how soon it notices a
-# link come up and go down. The link is a tun device in a private network namespace,
-# with the program run inside it; needs root (or CAP_NET_ADMIN + CAP_SYS_ADMIN),
-# /dev/net/tun, python3 and iproute2.
+# What the running program costs while it waits, beside two programs measured in the
+# same minutes: vnstatd (a traffic accounting daemon, with its own database folder and
+# config) and a bare Qt Widgets program (one label, timers of 1000 and 1020 ms, built
+# with the same flags: the floor a Qt program cannot go below). For each: CPU time as
+# a share of one core, wake-ups per second and resident memory, offline and with a
+# dial-up link up, and the program's figures as multiples of the other two. Also how
+# soon the program notices a link come up and go down, and how long it takes from the
+# start of its process to its main window being shown.
 #
-#   bench/idle_cpu.sh [path/to/minzaro] [seconds per state]
+# The link is a tun device in a private network namespace, with all three programs
+# run inside it; needs root (or CAP_NET_ADMIN + CAP_SYS_ADMIN), /dev/net/tun, python3,
+# iproute2 and vnstat.
 #
-# Bar: under 0.5 % of one core and under 100 wake-ups a second in both states; a
-# link's change noticed within 100 ms.
+#   bench/idle_cpu.sh [path/to/minzaro] [seconds per state] [path/to/bare_qt_idle]
+#
+# Build both release-optimised first, e.g.
+#   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMINZARO_TESTS=OFF
+#   cmake --build build-release --target minzaro bare_qt_idle
+#
+# Bar: at most 0.1 % of one core and 5 wake-ups a second in both states; a link's
+# change noticed within 50 ms; the window shown within 300 ms of the start; resident
+# memory at rest within 5 MB of the bare Qt program's.
 set -euo pipefail
 
-binary=$(realpath "${1:-build/minzaro}")
+binary=$(realpath "${1:-build-release/minzaro}")
 seconds=${2:-60}
+bare=$(realpath "${3:-$(dirname "$binary")/bench/bare_qt_idle}")
 link=dial0
 
 if [[ -z "${MINZARO_BENCH_INSIDE:-}" ]]; then
-    exec unshare --net env MINZARO_BENCH_INSIDE=1 "$0" "$binary" "$seconds"
+    exec unshare --net env MINZARO_BENCH_INSIDE=1 "$0" "$binary" "$seconds" "$bare"
 fi
 
 work=$(mktemp -d)
-holder_pid=""
-program_pid=""
+pids=()
 cleanup() {
-    [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
-    [[ -n "$holder_pid" ]] && kill "$holder_pid" 2>/dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -41,23 +52,29 @@ while True:
 PY
 
 config="$work/config/traskel/minzaro.conf"
-mkdir -p "$(dirname "$config")"
+mkdir -p "$(dirname "$config")" "$work/vnstat"
 printf '[General]\ndfue=dial*\n' >"$config"
+printf 'DatabaseDir "%s"\nUseLogging 0\nAlwaysAddNewInterfaces 1\n' "$work/vnstat" >"$work/vnstat.conf"
 ip link set lo up
+# vnstatd needs an interface to count; the namespace has none of its own but lo.
+ip link add vn0 type veth peer name vn1
+ip link set vn0 up
+ip link set vn1 up
 
 ticks_per_second=$(getconf CLK_TCK)
+now_ns() { date +%s%N; }
 
-cpu_ticks() {  # utime + stime of the whole process
+cpu_ticks() {  # pid -> utime + stime of the whole process
     local stat
-    stat=$(<"/proc/$program_pid/stat")
+    stat=$(<"/proc/$1/stat")
     stat=${stat##*) }
     local fields=($stat)
     echo $((fields[11] + fields[12]))
 }
 
-wakeups() {  # voluntary context switches, summed over the threads
+wakeups() {  # pid -> voluntary context switches, summed over the threads
     local total=0 file line
-    for file in /proc/"$program_pid"/task/*/status; do
+    for file in /proc/"$1"/task/*/status; do
         while IFS= read -r line; do
             [[ "$line" == voluntary_ctxt_switches:* ]] && total=$((total + ${line##*:}))
         done <"$file" || true
@@ -65,17 +82,49 @@ wakeups() {  # voluntary context switches, summed over the threads
     echo "$total"
 }
 
-now_ns() { date +%s%N; }
+rss_kb() {  # pid -> resident memory in KB
+    local line
+    while IFS= read -r line; do
+        [[ "$line" == VmRSS:* ]] && { line=${line#VmRSS:}; echo "${line%kB}" | tr -d ' '; return; }
+    done <"/proc/$1/status"
+}
 
-measure() {  # label
-    local ticks0 wakes0 t0 ticks1 wakes1 t1
-    ticks0=$(cpu_ticks); wakes0=$(wakeups); t0=$(now_ns)
+names=(minzaro vnstatd bare-qt)
+declare -A pid_of
+
+measure() {  # state label: CPU, wake-ups and memory of all three over the same span
+    local name t0 t1
+    declare -A ticks0 wakes0
+    for name in "${names[@]}"; do
+        ticks0[$name]=$(cpu_ticks "${pid_of[$name]}")
+        wakes0[$name]=$(wakeups "${pid_of[$name]}")
+    done
+    t0=$(now_ns)
     sleep "$seconds"
-    ticks1=$(cpu_ticks); wakes1=$(wakeups); t1=$(now_ns)
-    awk -v l="$1" -v dt=$(((t1 - t0))) -v ticks=$((ticks1 - ticks0)) -v hz="$ticks_per_second" \
-        -v wakes=$((wakes1 - wakes0)) 'BEGIN {
-            s = dt / 1e9
-            printf "%-8s CPU %.3f %% of one core, %.1f wake-ups/s (over %.1f s)\n", l, 100 * ticks / hz / s, wakes / s, s
+    t1=$(now_ns)
+    for name in "${names[@]}"; do
+        local pid=${pid_of[$name]}
+        echo "$1 $name $(($(cpu_ticks "$pid") - ticks0[$name])) $(($(wakeups "$pid") - wakes0[$name])) $(rss_kb "$pid") $((t1 - t0))"
+    done
+}
+
+report() {  # the lines of measure -> a table with the program's ratios
+    awk -v hz="$ticks_per_second" '
+        {
+            s = $6 / 1e9
+            cpu[$2] = 100 * $3 / hz / s; wake[$2] = $4 / s; rss[$2] = $5 / 1024; state = $1
+        }
+        function ratio(a, b) { return b > 0 ? sprintf("%.1fx", a / b) : "-" }
+        END {
+            printf "%-8s %-8s %10s %12s %9s\n", state, "program", "CPU %", "wake-ups/s", "RSS MB"
+            for (i = 1; i <= 3; ++i) {
+                n = (i == 1 ? "minzaro" : i == 2 ? "vnstatd" : "bare-qt")
+                printf "%-8s %-8s %10.3f %12.2f %9.1f\n", "", n, cpu[n], wake[n], rss[n]
+            }
+            printf "%-8s %-8s %10s %12s %9s\n", "", "/vnstatd", ratio(cpu["minzaro"], cpu["vnstatd"]),
+                ratio(wake["minzaro"], wake["vnstatd"]), ratio(rss["minzaro"], rss["vnstatd"])
+            printf "%-8s %-8s %10s %12s %+8.1f\n", "", "/bare-qt", ratio(cpu["minzaro"], cpu["bare-qt"]),
+                ratio(wake["minzaro"], wake["bare-qt"]), rss["minzaro"] - rss["bare-qt"]
         }'
 }
 
@@ -102,22 +151,39 @@ wait_for_journal() {  # open|closed -> milliseconds until the journal shows it
     done
 }
 
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen "$binary" >"$work/program.log" 2>&1 &
-program_pid=$!
-sleep 3
-kill -0 "$program_pid" || { echo "the program ended early:"; cat "$work/program.log"; exit 1; }
+vnstatd -n --config "$work/vnstat.conf" >"$work/vnstatd.log" 2>&1 &
+pid_of[vnstatd]=$!; pids+=($!)
+QT_QPA_PLATFORM=offscreen "$bare" >"$work/bare.log" 2>&1 &
+pid_of[bare-qt]=$!; pids+=($!)
 
-echo "minzaro: $binary, $seconds s per state"
-measure offline
+started_ms=$(($(now_ns) / 1000000))
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen MINZARO_REPORT_SHOWN=1 \
+    "$binary" >"$work/program.log" 2>&1 &
+pid_of[minzaro]=$!; pids+=($!)
+sleep 3
+for name in "${names[@]}"; do
+    kill -0 "${pid_of[$name]}" 2>/dev/null || { echo "$name ended early:"; cat "$work"/*.log; exit 1; }
+done
+shown_ms=$(awk '$1 == "shown" { print $2; exit }' "$work/program.log")
+
+echo "minzaro: $binary"
+echo "bare Qt: $bare; vnstatd: $(command -v vnstatd); $seconds s per state, all three at once"
+if [[ -n "$shown_ms" ]]; then
+    echo "main window shown $((shown_ms - started_ms)) ms after the start"
+else
+    echo "main window shown: not reported by this build"
+fi
+measure offline | report
 
 exec {holder_out}< <(python3 "$work/hold_tun.py" "$link"; echo "holder ended")
 read -r -u "$holder_out" ready holder_pid
 [[ "$ready" == ready ]] || { echo "cannot make the tun device: $ready"; exit 1; }
+pids+=("$holder_pid")
 sleep 0.5
 ip link set "$link" up
 echo "link up   noticed after $(wait_for_journal open) ms"
 
-measure online
+measure online | report
 
 ip link set "$link" down
 echo "link down noticed after $(wait_for_journal closed) ms"

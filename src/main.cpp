@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDateTime>
+#include <QTimer>
+#include <cstdio>
 
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/DesktopNotifications.h"
@@ -11,6 +14,7 @@
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
 #include "ui/QtUserInterface.h"
+#include "ui/TickSources.h"
 #include "ui/UsageWarningTimer.h"
 #include "ui/Windows.h"
 
@@ -36,9 +40,22 @@ int main(int argc, char** argv) {
     Program program(services);
 
     ui::Windows windows(program, guard, ui);
+    // The tick runs when one of its inputs may have changed: a link, the settings file,
+    // a control the user edits, the second of the clock.
+    ui::TickSources tickSources(windows.mainWindow().timers(),
+                                {[&connection] { return connection.linkEventSocket(); },
+                                 [&connection] { connection.takeLinkEvents(); }},
+                                QString::fromStdString(settings.path()));
     DesktopNotifications desktop;
     ui::UsageWarningTimer warnings(program, settings, guard, desktop,
-                                   windows.mainWindow().trayIcon());
+                                   windows.mainWindow().trayIcon(), windows.mainWindow().timers());
     windows.show();
+    // For bench/idle_cpu.sh: the moment the event loop first runs with the window shown.
+    if (qEnvironmentVariableIsSet("MINZARO_REPORT_SHOWN")) {
+        QTimer::singleShot(0, [] {
+            std::fprintf(stderr, "shown %lld\n",
+                         static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        });
+    }
     return QApplication::exec();
 }

@@ -39,6 +39,18 @@ std::int64_t momentOf(const std::string& dateText, const std::string& timeText) 
     return std::int64_t{sys_days{date}.time_since_epoch().count()} * 86400 + seconds;
 }
 
+// Marks a stage as running for as long as it runs, also when it ends by an exception.
+class Section {
+public:
+    explicit Section(bool& running) : running_(running) { running_ = true; }
+    ~Section() { running_ = false; }
+    Section(const Section&) = delete;
+    Section& operator=(const Section&) = delete;
+
+private:
+    bool& running_;
+};
+
 }  // namespace
 
 TForm1::TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog,
@@ -61,9 +73,15 @@ void TForm1::FormCreate() {
 // ---- the tick ----
 
 void TForm1::Timer1Timer() {
-    // A message box shown by a stage runs a nested event loop in which further
-    // ticks run: tracking must not stall behind a box the user has not closed yet.
     if (!timer1Enabled_) return;
+    const unsigned tick = ++ticksStarted_;
+    // A tick that ran inside this one (under a box a stage showed) did the later stages
+    // with newer readings; this one ends after the stage it was in.
+    const auto overtaken = [this, tick] { return ticksStarted_ != tick; };
+    // While an outer tick is inside the entry's stages, the entry text, the clock and the
+    // journal are half changed: the closed entry is in the memo but still in the journal.
+    // A nested tick leaves them, and the log's load that would replace the memo, to it.
+    const bool entryFree = !changingEntry_;
     startMinimized();
     // Today, from the texts the previous tick took.
     SplitFields(state.DateText, '.', state.Fields);
@@ -72,21 +90,41 @@ void TForm1::Timer1Timer() {
     const int year = leadingNumber(state.Fields.field(3));
     SplitFields(state.TimeText, ':', state.Fields);
     const std::string boundary = state.Fields.field(1) + ":" + state.Fields.field(2);
-    tariffSplit(WeekdayOf(day, month, year), boundary);
+    if (entryFree) {
+        const Section entry(changingEntry_);
+        tariffSplit(WeekdayOf(day, month, year), boundary);
+    }
+    if (overtaken()) return;
     limitSwitches();
     settingsControls();
-    if (state.SettingsLoad == SettingsLoadState::Pending) firstTickSettingsLoad();
-    connectionState();
-    dateAndTime();
-    if (form.Edit3.text().size() > kOpenEntryLimit) form.Edit3.setText({});
-    if (form.Edit3.text().empty() && state.Online == 1) openEntry();
-    if (form.Edit3.text().size() < kOpenEntryLimit && state.Online == 0 && state.EntryOpen == 1) {
-        state.EntryOpen = 0;
-        closingText();
-        completion(true);
+    // Under the load's own box (a missing log, a bad stored delay) the nested ticks go on
+    // tracking but do not load again, which would show the same box once more.
+    if (state.SettingsLoad == SettingsLoadState::Pending && entryFree && !loadingSettings_) {
+        const Section load(loadingSettings_);
+        firstTickSettingsLoad();
     }
+    if (overtaken()) return;
+    connectionState();
+    // The entry that an outer tick opens once its box is answered starts at the moment
+    // that tick took, not at the moment the user answered.
+    if (entryFree) dateAndTime();
+    if (entryFree) {
+        const Section entry(changingEntry_);
+        if (form.Edit3.text().size() > kOpenEntryLimit) form.Edit3.setText({});
+        if (form.Edit3.text().empty() && state.Online == 1) openEntry();
+        if (form.Edit3.text().size() < kOpenEntryLimit && state.Online == 0 &&
+            state.EntryOpen == 1) {
+            state.EntryOpen = 0;
+            closingText();
+            completion(true);
+        }
+    }
+    if (overtaken()) return;
     saveChangedSettings();
-    journal();
+    if (entryFree) {
+        const Section entry(changingEntry_);
+        journal();
+    }
 }
 
 void TForm1::startMinimized() {
@@ -270,13 +308,24 @@ void TForm1::completion(bool normalClose) {
 // ---- the online clock ----
 
 void TForm1::Timer2Timer() {
-    watch.check();
+    const unsigned step = ++clockStepsStarted_;
+    if (limitsLoaded()) watch.check();
+    // A second that ran under the limit message counted the clock up to its moment;
+    // this late step would count down the start delay once more. Under a box of a tariff
+    // split the clock waits for the new entry, which then counts from the split on.
+    if (clockStepsStarted_ != step || changingEntry_) return;
     OnlineClockStep();
+}
+
+// A limit that still reads 0 because its dialog has not loaded it yet is no limit.
+bool TForm1::limitsLoaded() const {
+    return timeDialog_.TimeDialogLoad != TAboutBox1::kLoadPending &&
+           trafficDialog_.TrafficDialogLoad != TAboutBox3::kLoadPending;
 }
 
 void TForm1::OnlineClockStep() {
     if (state.EntryOpen != 1) return;
-    int delay = leadingNumber(form.Edit4.text());
+    int delay = readInteger(form.Edit4.text()).value;
     if (delay > 0) {
         --delay;
         form.Edit4.setText(std::to_string(delay));

@@ -35,6 +35,9 @@ public:
     void Timer2Timer();  // each second: the limit watch, then the online clock
     void Timer3Timer();  // each 1020 ms: one traffic sample
     [[nodiscard]] bool timer1Enabled() const { return timer1Enabled_; }
+    // Ticks begun so far. A tick that ran under a box of another one shows as a jump
+    // of more than one across that other tick.
+    [[nodiscard]] unsigned ticksStarted() const { return ticksStarted_; }
 
     // True when the window may close; refused with a message while not offline.
     [[nodiscard]] bool FormClose();
@@ -90,7 +93,16 @@ public:
         form, state, timeDialog_, trafficDialog_, services_.hangUp, services_.sound, services_.ui};
 
 private:
+    // A box shown inside a handler runs a nested event loop in which the timers go on:
+    // ticks and clock steps then run inside an unfinished one. These mark what an
+    // unfinished tick is in the middle of, so that a tick nested in it leaves that alone.
+    [[nodiscard]] bool limitsLoaded() const;
+
     bool timer1Enabled_ = true;
+    unsigned ticksStarted_ = 0;
+    unsigned clockStepsStarted_ = 0;
+    bool loadingSettings_ = false;  // inside the first-tick settings load
+    bool changingEntry_ = false;    // closing, splitting, opening or restoring an entry
 };
 
 }  // namespace minzaro

@@ -35,6 +35,19 @@ void TrayIcon::showState(const std::string& state, const std::string& onlineTime
         tip += QStringLiteral("\nOnline Zeit: ") + QString::fromStdString(onlineTime) +
                QStringLiteral("\nTraffic ca.: ") + QString::fromStdString(traffic);
     }
+    stateTip_ = tip;
+    showToolTip();
+}
+
+void TrayIcon::setBudgetText(const std::string& budget) {
+    const QString text = QString::fromStdString(budget);
+    if (text == budget_) return;
+    budget_ = text;
+    showToolTip();
+}
+
+void TrayIcon::showToolTip() {
+    const QString tip = budget_.isEmpty() ? stateTip_ : stateTip_ + QLatin1Char('\n') + budget_;
     // A tooltip set again unchanged is still sent to the desktop's panel.
     if (tip != toolTip()) setToolTip(tip);
 }

@@ -23,8 +23,14 @@ public:
     void showState(const std::string& state, const std::string& onlineTime,
                    const std::string& traffic);
     [[nodiscard]] bool showsOnline() const { return online_; }
+    // A last line of the tooltip: the daily budget while a limit is on, else empty.
+    void setBudgetText(const std::string& budget);
 
 private:
+    void showToolTip();
+
+    QString stateTip_;
+    QString budget_;
     bool online_ = false;
     bool iconSet_ = false;
 };

@@ -22,8 +22,9 @@ void place(QWidget* widget, int x, int y, int width, int height) {
 
 }  // namespace
 
-LimitDialogView::LimitDialogView(HandlerGuard& guard, QWidget* parent)
-    : QDialog(parent), guard_(guard) {
+LimitDialogView::LimitDialogView(HandlerGuard& guard, QWidget* parent,
+                                 std::function<void()> userChanged)
+    : QDialog(parent), guard_(guard), binding_{guard, std::move(userChanged)} {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // The original's dialog font is narrower than the desktop's: at this size the
     // captions stay close to the original's pixel layout.
@@ -51,18 +52,18 @@ void LimitDialogView::build(const Layout& layout, TextField& number, CheckField&
     auto* box1 = new QCheckBox(QStringLiteral("Funktion anschalten"), this);
     box1->setObjectName(QStringLiteral("CheckBox1"));
     place(box1, 120, 16, 129, 17);
-    bind(box1, functionOn);
+    bind(box1, functionOn, binding_, "CheckBox1Click");
 
     auto* box2 = new QCheckBox(QStringLiteral("Verbindung Trennen?"), this);
     box2->setObjectName(QStringLiteral("CheckBox2"));
     place(box2, 120, 0, 121, 17);
-    bind(box2, hangUp);
+    bind(box2, hangUp, binding_, "CheckBox2Click");
     box2->hide();
 
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->setGeometry(layout.edit.x(), layout.edit.y(), 41, 21);
-    bind(edit, number);
+    bind(edit, number, binding_, "Edit1Change");
 
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QString::fromLatin1(okName));
@@ -95,8 +96,9 @@ void LimitDialogView::runGuarded(const char* name, const std::function<void()>& 
     if (handler) guard_.run(name, handler);
 }
 
-Unit4::Unit4(TAboutBox1& model, HandlerGuard& guard, QWidget* parent)
-    : LimitDialogView(guard, parent) {
+Unit4::Unit4(TAboutBox1& model, HandlerGuard& guard, QWidget* parent,
+             std::function<void()> userChanged)
+    : LimitDialogView(guard, parent, std::move(userChanged)) {
     setObjectName(QStringLiteral("AboutBox1"));
     label("Label1", "Zeitlimit festlegen.", 16, 16);
     label("Label3", "5 Minuten vor abgelaufener Zeit,", 16, 40);

@@ -11,6 +11,7 @@
 #include "limits/TAboutBox1.h"
 #include "tracking/Fields.h"
 #include "tracking/HandlerGuard.h"
+#include "ui/Bind.h"
 
 namespace minzaro::ui {
 
@@ -34,7 +35,7 @@ protected:
         QPoint cancelButton;
     };
 
-    LimitDialogView(HandlerGuard& guard, QWidget* parent);
+    LimitDialogView(HandlerGuard& guard, QWidget* parent, std::function<void()> userChanged);
 
     // Builds the controls shared by both dialogs and sizes the window around them.
     void build(const Layout& layout, TextField& number, CheckField& functionOn, CheckField& hangUp,
@@ -46,6 +47,7 @@ private:
     void runGuarded(const char* name, const std::function<void()>& handler);
 
     HandlerGuard& guard_;
+    Binding binding_;
     std::function<void()> cancel_;
     std::string cancelName_;
 };
@@ -54,7 +56,9 @@ private:
 class Unit4 : public LimitDialogView {
     Q_OBJECT
 public:
-    Unit4(TAboutBox1& model, HandlerGuard& guard, QWidget* parent = nullptr);
+    // userChanged is told of every edit the user makes in the dialog.
+    Unit4(TAboutBox1& model, HandlerGuard& guard, QWidget* parent = nullptr,
+          std::function<void()> userChanged = {});
 };
 
 }  // namespace minzaro::ui

@@ -38,8 +38,9 @@ int fitted(int designWidth, QWidget* widget) {
 
 }  // namespace
 
-Unit5::Unit5(TAboutBox2& model, HandlerGuard& guard, QWidget* parent)
-    : QDialog(parent), model_(model), guard_(guard) {
+Unit5::Unit5(TAboutBox2& model, HandlerGuard& guard, QWidget* parent,
+             std::function<void()> userChanged)
+    : QDialog(parent), model_(model), guard_(guard), binding_{guard, std::move(userChanged)} {
     setWindowTitle(QStringLiteral("Preis Einstellungen"));
     layOut();
 }
@@ -59,7 +60,8 @@ void Unit5::layOut() {
     for (int r = 0; r < TAboutBox2::kRows; ++r) {
         auto* box = new QCheckBox(QStringLiteral("Aktiv"), this);
         box->setObjectName(name("CheckBox", r + 1));
-        bind(box, model_.activeBox(r));
+        // Qualified: a std::string argument would let std::bind win the overload.
+        ui::bind(box, model_.activeBox(r), binding_, "CheckBox" + std::to_string(r + 1) + "Click");
         activeWidth = fitted(activeWidth, box);
         activeBoxes.at(static_cast<std::size_t>(r)) = box;
     }
@@ -78,7 +80,8 @@ void Unit5::layOut() {
         for (int r = 0; r < TAboutBox2::kRows; ++r) {
             auto* box = new QCheckBox(this);
             box->setObjectName(name("CheckBox", 4 + r * TAboutBox2::kColumns + c));
-            bind(box, model_.weekdayBox(r, c));
+            ui::bind(box, model_.weekdayBox(r, c), binding_,
+                     box->objectName().toStdString() + "Click");
             width = fitted(width, box);
             boxes.at(static_cast<std::size_t>(r)) = box;
         }
@@ -104,7 +107,7 @@ void Unit5::layOut() {
             TextField& field = e == 0   ? model_.fromEdit(r)
                                : e == 1 ? model_.toEdit(r)
                                         : model_.priceEdit(r);
-            bind(edit, field);
+            ui::bind(edit, field, binding_, edit->objectName().toStdString() + "Change");
             edit->setGeometry(x, rowsTop + r * rowHeight, width, editHeight);
         }
         x += width;

@@ -4,6 +4,7 @@
 
 #include "tariffs/TAboutBox2.h"
 #include "tracking/HandlerGuard.h"
+#include "ui/Bind.h"
 
 namespace minzaro::ui {
 
@@ -12,7 +13,9 @@ namespace minzaro::ui {
 // showing, refused or not; the close box ends it without OK.
 class Unit5 : public QDialog {
 public:
-    Unit5(TAboutBox2& model, HandlerGuard& guard, QWidget* parent = nullptr);
+    // userChanged is told of every edit the user makes in the dialog.
+    Unit5(TAboutBox2& model, HandlerGuard& guard, QWidget* parent = nullptr,
+          std::function<void()> userChanged = {});
     ~Unit5() override;
     Unit5(const Unit5&) = delete;
     Unit5& operator=(const Unit5&) = delete;
@@ -23,6 +26,7 @@ private:
 
     TAboutBox2& model_;
     HandlerGuard& guard_;
+    Binding binding_;
 };
 
 }  // namespace minzaro::ui

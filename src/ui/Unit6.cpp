@@ -2,8 +2,9 @@
 
 namespace minzaro::ui {
 
-Unit6::Unit6(TAboutBox3& model, HandlerGuard& guard, QWidget* parent)
-    : LimitDialogView(guard, parent) {
+Unit6::Unit6(TAboutBox3& model, HandlerGuard& guard, QWidget* parent,
+             std::function<void()> userChanged)
+    : LimitDialogView(guard, parent, std::move(userChanged)) {
     setObjectName(QStringLiteral("AboutBox3"));
     label("Label1", "Traffic festlegen.", 3, 16);
     label("Label3", "Wenn der Traffic erreicht wurde,", 3, 40);

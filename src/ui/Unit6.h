@@ -9,7 +9,8 @@ namespace minzaro::ui {
 class Unit6 : public LimitDialogView {
     Q_OBJECT
 public:
-    Unit6(TAboutBox3& model, HandlerGuard& guard, QWidget* parent = nullptr);
+    Unit6(TAboutBox3& model, HandlerGuard& guard, QWidget* parent = nullptr,
+          std::function<void()> userChanged = {});
 };
 
 }  // namespace minzaro::ui

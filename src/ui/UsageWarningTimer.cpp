@@ -1,16 +1,26 @@
 #include "ui/UsageWarningTimer.h"
 
+#include "usage/UsageTexts.h"
+
 namespace minzaro::ui {
 
-UsageWarningTimer::UsageWarningTimer(Program& program, SettingsStore& settings, HandlerGuard& guard,
-                                     Notifier& desktop, QSystemTrayIcon& tray)
-    : guard_(guard),
+UsageWarningTimer::UsageWarningTimer(Program& program, SettingsStore& settings,
+                                     HandlerGuard& guard, Notifier& desktop, TrayIcon& tray,
+                                     MainTimers& timers)
+    : program_(program),
+      guard_(guard),
+      tray_(tray),
       trayNotifier_(tray),
       notifier_(desktop, trayNotifier_),
       warnings_(program, settings, notifier_) {
-    connect(&timer_, &QTimer::timeout, this,
-            [this] { guard_.run("UsageWarnings", [this] { warnings_.check(); }); });
-    timer_.start(kIntervalMs);
+    timers.setAfterSecond([this] { everySecond(); });
+}
+
+void UsageWarningTimer::everySecond() {
+    guard_.run("UsageWarnings", [this] {
+        warnings_.check();
+        tray_.setBudgetText(dailyBudgetText(program_));
+    });
 }
 
 }  // namespace minzaro::ui

@@ -1,34 +1,36 @@
 #pragma once
 
 #include <QObject>
-#include <QSystemTrayIcon>
-#include <QTimer>
 
 #include "platform/Notifier.h"
 #include "platform/SettingsStore.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
+#include "ui/MainTimers.h"
+#include "ui/TrayIcon.h"
 #include "ui/TrayNotifier.h"
 #include "usage/UsageWarnings.h"
 
 namespace minzaro::ui {
 
-// Runs the early warnings once a second, beside the limit watch: on the desktop's
-// notification service, else as the tray icon's message; never in a box.
+// Runs the early warnings once a second, beside the limit watch and in its wake-up: on
+// the desktop's notification service, else as the tray icon's message; never in a box.
+// The tray icon's tooltip shows the daily budget that is left.
 class UsageWarningTimer : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kIntervalMs = 1000;
-
     UsageWarningTimer(Program& program, SettingsStore& settings, HandlerGuard& guard,
-                      Notifier& desktop, QSystemTrayIcon& tray);
+                      Notifier& desktop, TrayIcon& tray, MainTimers& timers);
 
 private:
+    void everySecond();
+
+    Program& program_;
     HandlerGuard& guard_;
+    TrayIcon& tray_;
     TrayNotifier trayNotifier_;
     FallbackNotifier notifier_;
     UsageWarnings warnings_;
-    QTimer timer_;
 };
 
 }  // namespace minzaro::ui

@@ -8,9 +8,10 @@ Windows::Windows(Program& program, HandlerGuard& guard, QtUserInterface& ui)
       main_(std::make_unique<MainWindow>(program, guard)),
       help_(std::make_unique<Unit2>(main_.get())),
       generic_(std::make_unique<Unit3>(main_.get())),
-      timeDialog_(std::make_unique<Unit4>(program.AboutBox1, guard, main_.get())),
-      tariffDialog_(std::make_unique<Unit5>(program.AboutBox2, guard, main_.get())),
-      trafficDialog_(std::make_unique<Unit6>(program.AboutBox3, guard, main_.get())) {
+      timeDialog_(std::make_unique<Unit4>(program.AboutBox1, guard, main_.get(), tickRequest())),
+      tariffDialog_(std::make_unique<Unit5>(program.AboutBox2, guard, main_.get(), tickRequest())),
+      trafficDialog_(
+          std::make_unique<Unit6>(program.AboutBox3, guard, main_.get(), tickRequest())) {
     ui.setParentWindow(main_.get());
     ui.registerDialog(program.AboutBox, help_.get());
     ui.registerDialog(program.OKBottomDlg, generic_.get());
@@ -20,6 +21,10 @@ Windows::Windows(Program& program, HandlerGuard& guard, QtUserInterface& ui)
 }
 
 Windows::~Windows() = default;
+
+std::function<void()> Windows::tickRequest() {
+    return [this] { main_->timers().requestTick(); };
+}
 
 void Windows::show() {
     main_->show();

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] MainWindow& mainWindow() { return *main_; }
 
 private:
+    [[nodiscard]] std::function<void()> tickRequest();
+
     Program& program_;
     HandlerGuard& guard_;
     std::unique_ptr<MainWindow> main_;

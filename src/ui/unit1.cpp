@@ -24,9 +24,6 @@ namespace {
 constexpr int kClientWidth = 519;
 constexpr int kClientHeight = 385;
 constexpr int kStatusBarHeight = 19;
-// The tick runs about as often as the original platform's fastest timer did
-// (15.6 ms there); a 1 ms timer would wake a laptop a thousand times a second.
-constexpr int kTickMs = 15;
 
 QGroupBox* group(QWidget* parent, const char* title, int x, int y, int w, int h) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -37,7 +34,7 @@ QGroupBox* group(QWidget* parent, const char* title, int x, int y, int w, int h)
 }  // namespace
 
 MainWindow::MainWindow(Program& program, HandlerGuard& guard)
-    : program_(program), form1_(program.Form1), guard_(guard) {
+    : program_(program), form1_(program.Form1), guard_(guard), timers_(program, guard) {
     setWindowTitle(QStringLiteral("Minzaro  V 1.3"));
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -61,7 +58,7 @@ MainWindow::MainWindow(Program& program, HandlerGuard& guard)
     tray_.follow(form1_.form);
     connect(&tray_, &QSystemTrayIcon::activated, this, &MainWindow::restoreFromTray);
     form1_.ApplicationEvents1Minimize = [this] { minimizeToTray(); };
-    startTimers();
+    timers_.start();
 }
 
 QLabel* MainWindow::label(QWidget* parent, const char* text, int x, int y) {
@@ -86,6 +83,7 @@ QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y) {
 
 void MainWindow::buildControls(QWidget* client) {
     MainForm& f = form1_.form;
+    const Binding edits = binding();
     label(client, "Datum:", 8, 9);
     label(client, "Zeit von:", 62, 9);
     label(client, "Zeit bis:", 115, 9);
@@ -95,7 +93,7 @@ void MainWindow::buildControls(QWidget* client) {
     edit3->setGeometry(8, 27, 321, 21);
     edit3->setReadOnly(true);
     edit3->setCursor(Qt::ForbiddenCursor);
-    bind(edit3, f.Edit3);
+    bind(edit3, f.Edit3, edits, "Edit3Change");
 
     auto* list = new QTreeView(client);
     list->setObjectName(QStringLiteral("ListView1"));
@@ -134,21 +132,22 @@ void MainWindow::buildControls(QWidget* client) {
 
     auto* settings = group(client, "Einstellungen", 344, 160, 169, 113);
     auto* box1 = new QCheckBox(QStringLiteral("&Automatisch Speichern"), settings);
+    box1->setObjectName(QStringLiteral("CheckBox1"));
     box1->move(8, 16);
-    bind(box1, f.CheckBox1);
+    bind(box1, f.CheckBox1, edits, "CheckBox1Click");
     auto* box2 = new QCheckBox(QStringLiteral("Au&tomatisch Laden"), settings);
     box2->move(8, 32);
-    bind(box2, f.CheckBox2);
+    bind(box2, f.CheckBox2, edits, "CheckBox2Click");
     auto* box3 = new QCheckBox(QStringLiteral("Beim Start Minimieren"), settings);
     box3->move(8, 48);
-    bind(box3, f.CheckBox3);
+    bind(box3, f.CheckBox3, edits, "CheckBox3Click");
     for (auto* box : {box1, box2, box3})
         box->adjustSize();
     label(settings, "Dateiname:", 6, 67);
     auto* edit1 = new QLineEdit(settings);
     edit1->setObjectName(QStringLiteral("Edit1"));
     edit1->setGeometry(72, 64, 89, 21);
-    bind(edit1, f.Edit1);
+    bind(edit1, f.Edit1, edits, "Edit1Change");
     label(settings, "Verzögerung:", 6, 88);
     auto* edit4 = new QLineEdit(settings);
     edit4->setObjectName(QStringLiteral("Edit4"));
@@ -159,7 +158,7 @@ void MainWindow::buildControls(QWidget* client) {
         edit4->setMaxLength(std::max<int>(2, static_cast<int>(f.Edit4.text().size())));
     };
     limitTyping();
-    bind(edit4, f.Edit4);
+    bind(edit4, f.Edit4, edits, "Edit4Change");
     f.Edit4.onView = [limitTyping, show = f.Edit4.onView] {
         limitTyping();
         show();
@@ -168,9 +167,18 @@ void MainWindow::buildControls(QWidget* client) {
 
     auto* usage = group(client, "Verbrauch", 344, 280, 169, 81);
     label(usage, "Durchschnit (h):", 6, 16);
+    // The average per day in brackets ends at the group's right edge and is as wide as
+    // a two-digit figure needs in the desktop's font.
     auto* l7 = label(usage, f.Label7, 92, 16);
-    l7->resize(40, l7->height());
-    label(usage, f.Label8, 134, 16)->resize(34, l7->height());
+    auto* l8 = label(usage, f.Label8, 134, 16);
+    l8->setObjectName(QStringLiteral("Label8"));
+    for (QLabel* l : {l7, l8})
+        l->setMinimumWidth(0);
+    const int l8Width =
+        std::max(34, l8->fontMetrics().horizontalAdvance(QStringLiteral("(00.00)")) + 2);
+    const int usageRight = usage->contentsRect().right() - 1;
+    l8->setGeometry(std::min(134, usageRight - l8Width), 16, l8Width, l7->height());
+    l7->resize(l8->x() - 92 - 2, l7->height());
     label(usage, "Gesamt (h):", 6, 32);
     label(usage, f.Label9, 92, 32)->resize(76, l7->height());
     label(usage, "Gesamt betrag:", 6, 48);
@@ -226,21 +234,6 @@ void MainWindow::buildStatusBar() {
     };
     field.onView = show;
     show();
-}
-
-void MainWindow::startTimers() {
-    timer1_.setTimerType(Qt::CoarseTimer);
-    connect(&timer1_, &QTimer::timeout, this, [this] {
-        guarded("Timer1Timer", [this] { form1_.Timer1Timer(); });
-        guarded("DialogTimers", [this] { program_.dialogTimers(); });
-    });
-    connect(&timer2_, &QTimer::timeout, this,
-            [this] { guarded("Timer2Timer", [this] { form1_.Timer2Timer(); }); });
-    connect(&timer3_, &QTimer::timeout, this,
-            [this] { guarded("Timer3Timer", [this] { form1_.Timer3Timer(); }); });
-    timer1_.start(kTickMs);
-    timer2_.start(1000);
-    timer3_.start(1020);
 }
 
 void MainWindow::guarded(const char* name, const std::function<void()>& handler) {

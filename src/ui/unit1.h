@@ -6,13 +6,15 @@
 
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
+#include "ui/Bind.h"
+#include "ui/MainTimers.h"
 #include "ui/TrayIcon.h"
 
 namespace minzaro::ui {
 
 // The main window "Minzaro  V 1.3": a view of the main window's model. Its timers
-// drive the tick, the clock and the traffic meter; every call into the logic goes
-// through the handler guard.
+// drive the tick, the clock and the traffic meter; a user's edit of a control asks
+// for a tick; every call into the logic goes through the handler guard.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -23,6 +25,11 @@ public:
     [[nodiscard]] TrayIcon& trayIcon() { return tray_; }
     // A left click on the icon brings the window back; other clicks do nothing.
     void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
+    [[nodiscard]] MainTimers& timers() { return timers_; }
+    // For the dialogs' controls: a user's edit there asks for a tick too.
+    [[nodiscard]] Binding binding() {
+        return {guard_, [this] { timers_.requestTick(); }};
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -32,7 +39,6 @@ private:
     void buildControls(QWidget* client);
     void buildMenu();
     void buildStatusBar();
-    void startTimers();
     QLabel* label(QWidget* parent, const char* text, int x, int y);
     QLabel* label(QWidget* parent, TextField& field, int x, int y);
     void guarded(const char* name, const std::function<void()>& handler);
@@ -40,10 +46,13 @@ private:
     Program& program_;
     TForm1& form1_;
     HandlerGuard& guard_;
-    QTimer timer1_;
-    QTimer timer2_;
-    QTimer timer3_;
-    TrayIcon tray_;
+#include <QTimer>
+
+#include "tracking/HandlerGuard.h"
+#include "tracking/Program.h"
+#include "ui/Bind.h"
+#include "ui/MainTimers.h"
+#include "ui/TrayIcon.h"
 };
 
 }  // namespace minzaro::ui

@@ -9,7 +9,8 @@
 
 namespace minzaro::test {
 
-// Records every box and plays a scripted user for the modal dialogs:
+// Records every box and plays a scripted user for the modal dialogs. Boxes close at
+// once: what runs under an open box is for tests on the real event loop to show.
 // ui.nextShowing([&](ModalDialog&) { dialog.Edit1.setText("8:0"); dialog.OKButtonClick(); });
 class FakeUserInterface : public UserInterface {
 public:
@@ -42,16 +43,10 @@ public:
     std::vector<Box> boxes;
     std::vector<ModalDialog*> shown;
     std::deque<std::function<void(ModalDialog&)>> script;
-    // Runs while a box is "open": the nested event loop's ticks.
-    std::function<void()> whileBoxOpen;
 
 private:
     void box(const char* kind, std::string_view text) {
         boxes.push_back({kind, std::string(text)});
-        if (whileBoxOpen) {
-            auto nested = whileBoxOpen;
-            nested();
-        }
     }
 };
 

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <sstream>
+
 #include "fakes/FakeHangUpSound.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "fakes/Rig.h"
 #include "limits/LimitWatch.h"
 #include "limits/TrafficText.h"
+#include "platform/linux/LinuxClock.h"
+#include "tracking/NumberReading.h"
+#include "ui/LiveProgram.h"
 
 namespace minzaro::test {
 
@@ -14,6 +20,17 @@ namespace {
 std::string entry(const char* duration, const char* traffic) {
     return std::string("17.12.2026   09:00:00   10:00:00   ") + duration + " " + traffic;
 }
+
+// The wall clock's seconds, each counted as a minute from where it started.
+class FastClock : public Clock {
+public:
+    std::string dateText() override { return LinuxClock::dateTextOf(now()); }
+    std::string timeText() override { return LinuxClock::timeTextOf(now()); }
+
+private:
+    [[nodiscard]] std::time_t now() const { return start_ + 60 * (std::time(nullptr) - start_); }
+    std::time_t start_ = std::time(nullptr);
+};
 
 }  // namespace
 
@@ -148,16 +165,28 @@ TEST_F(LimitWatchTest, says_the_connection_was_cut_only_when_the_hang_up_succeed
 }
 
 TEST_F(LimitWatchTest, the_fired_flag_and_sound_come_before_the_message) {
-    trafficLimit(0);
-    time.HangUpOnLimit = 1;
-    ui.whileBoxOpen = [&] {
+    // What the user finds when the message appears: the flag set, the line cut, the alarm heard.
+    struct Observing : FakeUserInterface {
+        std::function<void()> look;
+        void information(std::string_view text) override {
+            look();
+            FakeUserInterface::information(text);
+        }
+    } boxes;
+    int looked = 0;
+    boxes.look = [&] {
+        ++looked;
         EXPECT_EQ(traffic.TrafficAlarmFired, 1);
         EXPECT_EQ(hangUp.calls, 1);
         EXPECT_EQ(sound.played.size(), 1u);
     };
-    watch.check();
-    EXPECT_EQ(ui.texts(), std::vector<std::string>{
-                              "Deine Traffic ist erreicht und die Verbindung wurde getrennt."});
+    LimitWatch w{form, state, time, traffic, hangUp, sound, boxes};
+    trafficLimit(0);
+    time.HangUpOnLimit = 1;
+    w.check();
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{
+                                 "Deine Traffic ist erreicht und die Verbindung wurde getrennt."});
 }
 
 TEST_F(LimitWatchTest, a_limit_of_two_million_mbyte_does_not_wrap) {
@@ -172,33 +201,66 @@ TEST_F(LimitWatchTest, a_limit_of_two_million_mbyte_does_not_wrap) {
     EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
-// Both limits reached in one tick: the traffic message comes first, and the time
-// alarm fires in a nested tick while that message is open.
-TEST(LimitWatchNestedTest, both_alarms_in_one_tick_each_fire_once) {
-    Rig rig;
-    rig.settings.values = {{"stunden", "1"},  {"schalter1", "1"},  {"zeit-aktiv", "1"},
-                           {"stunden2", "1"}, {"schalter1a", "1"}, {"traffic-aktiv", "1"}};
-    rig.program.start();
-    rig.tick();
-    rig.form.Memo1.assign({entry("02:00", "3.00 MByte")});
-    int nested = 0;
-    rig.ui.whileBoxOpen = [&] {
-        ++nested;
-        rig.tick();
-        rig.form1.Timer2Timer();
-    };
-    rig.form1.Timer2Timer();
-    EXPECT_EQ(rig.ui.texts(), (std::vector<std::string>{"Deine Traffic ist erreicht.",
-                                                        "Deine Zeit ist abgelaufen."}));
-    EXPECT_EQ(nested, 2);
-    EXPECT_EQ(rig.sound.played.size(), 2u);
-    EXPECT_EQ(rig.form.StatusBar1.panel(0), "Zeitfunktion ist An");
-    EXPECT_EQ(rig.form.StatusBar1.panel(1), "Traffic-Funktion ist An");
+// On the real event loop: both limits reached in the same second. The traffic message
+// comes first; the time alarm follows at the next second, under it, without waiting for
+// the user to answer it. Each fires once.
+TEST(LimitWatchUnderABox, both_alarms_in_one_second_come_without_waiting_for_the_first_box) {
+    LinuxClock clock;
+    LiveProgram p(clock);
+    p.settings.values = {{"stunden", "1"},  {"schalter1", "1"},  {"zeit-aktiv", "1"},
+                         {"stunden2", "1"}, {"schalter1a", "1"}, {"traffic-aktiv", "1"}};
+    p.form.Memo1.assign({entry("02:00", "3.00 MByte")});
+    p.start();
+    std::size_t boxesAtOnce = 0;
+    UserScript user;
+    user.then([] { return openBoxes().size() == 2; },
+              [&] {
+                  boxesAtOnce = openBoxes().size();
+                  answerTopBox();
+              })
+        .then([] { return openBoxes().size() == 1; }, answerTopBox)
+        .then([] { return openBoxes().empty(); });
+    ASSERT_TRUE(user.run(std::chrono::seconds(6)));
+    runEventLoopFor(std::chrono::milliseconds(1200));
 
-    rig.ui.whileBoxOpen = nullptr;
-    rig.second();
-    rig.form1.Timer2Timer();
-    EXPECT_EQ(rig.ui.boxes.size(), 2u);
+    EXPECT_EQ(boxesAtOnce, 2u);
+    EXPECT_EQ(p.ui.texts, (std::vector<std::string>{"Deine Traffic ist erreicht.",
+                                                    "Deine Zeit ist abgelaufen."}));
+    EXPECT_EQ(p.sound.played.size(), 2u);
+    EXPECT_EQ(p.form.StatusBar1.panel(0), "Zeitfunktion ist An");
+    EXPECT_EQ(p.form.StatusBar1.panel(1), "Traffic-Funktion ist An");
+}
+
+// The time limit's message stays open while the user stays online: the online clock
+// goes on under it, and the entry closed afterwards holds the whole connection. A
+// clock that runs a minute each second lets the minutes add up quickly.
+TEST(LimitWatchUnderABox, the_online_clock_counts_on_while_the_time_message_is_open) {
+    FastClock clock;
+    LiveProgram p(clock);
+    p.settings.values = {{"stunden", "1"}, {"schalter1", "1"}, {"zeit-aktiv", "1"}};
+    p.form.Memo1.assign({entry("00:54", "1.00 KByte")});
+    p.form.Edit4.setText("0");
+    p.connection.dialConnections = 1;
+    p.start();
+    int minutesAtBox = 0;
+    int minutesAtClose = 0;
+    UserScript user;
+    user.then([] { return openBoxes().size() == 1; }, [&] { minutesAtBox = p.state.ClockMinutes; })
+        .then([&] { return p.state.ClockMinutes >= minutesAtBox + 3; },
+              [&] {
+                  minutesAtClose = p.state.ClockMinutes;
+                  p.setDialConnections(0);
+              })
+        .then([&] { return p.form.Memo1.size() == 2; }, answerTopBox)
+        .then([] { return openBoxes().empty(); });
+    ASSERT_TRUE(user.run(std::chrono::seconds(12)));
+
+    EXPECT_EQ(p.ui.texts, std::vector<std::string>{"Deine Zeit ist abgelaufen."});
+    std::istringstream closed(p.form.Memo1.at(1));
+    std::string date, from, to, duration;
+    closed >> date >> from >> to >> duration;
+    EXPECT_EQ(duration, "00:" + twoDigits(static_cast<unsigned>(minutesAtClose)))
+        << p.form.Memo1.at(1);
 }
 
 }  // namespace minzaro::test

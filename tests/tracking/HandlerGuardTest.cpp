@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 #include "fakes/FakeUserInterface.h"
 #include "tracking/HandlerGuard.h"
+#include "ui/LiveProgram.h"
 
 namespace minzaro::test {
 namespace {
@@ -30,16 +33,34 @@ TEST(HandlerGuard, ShowsAnErrorThatRecursAtEveryTickOnce) {
     EXPECT_EQ(ui.boxes.size(), 4u) << "after a clean run the same error is news again";
 }
 
-TEST(HandlerGuard, NestedTicksUnderTheErrorBoxDoNotStackBoxes) {
-    FakeUserInterface ui;
+// On the real event loop: a tick that fails the same way again and again, each tick
+// armed before its work as the main window's are, so they go on under the error box.
+TEST(HandlerGuard, ticks_failing_under_the_error_box_do_not_stack_boxes) {
+    RecordingUserInterface ui;
     HandlerGuard guard(ui);
-    auto tick = [] { throw std::runtime_error("kaputt"); };
-    int nested = 0;
-    ui.whileBoxOpen = [&] {
-        if (++nested < 5) guard.run("Timer1Timer", tick);
-    };
-    guard.run("Timer1Timer", tick);
-    EXPECT_EQ(ui.boxes.size(), 1u);
+    int ticks = 0;
+    QTimer tick;
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        tick.start(5);
+        ++ticks;
+        guard.run("Timer1Timer", [] { throw std::runtime_error("kaputt"); });
+    });
+    tick.start(0);
+    int ticksAtBox = 0;
+    std::size_t mostBoxes = 0;
+    UserScript user;
+    user.then([] { return openBoxes().size() == 1; }, [&] { ticksAtBox = ticks; })
+        .then(
+            [&] {
+                mostBoxes = std::max(mostBoxes, openBoxes().size());
+                return ticks >= ticksAtBox + 10;
+            },
+            answerTopBox);
+    ASSERT_TRUE(user.run(std::chrono::seconds(5)));
+    tick.stop();
+    EXPECT_EQ(mostBoxes, 1u);
+    EXPECT_EQ(ui.texts, std::vector<std::string>{"kaputt"});
 }
 
 TEST(HandlerGuard, KeepsEveryExceptionAwayFromTheCaller) {

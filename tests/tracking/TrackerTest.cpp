@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
+#include "platform/linux/LinuxClock.h"
+#include "ui/LiveProgram.h"
 
 namespace minzaro::test {
 namespace {
@@ -299,23 +303,74 @@ TEST_F(Tracker, JournalWriteDoesNotMoveTheClock) {
 namespace minzaro::test {
 namespace {
 
-TEST(TrackerUnderABox, TicksUnderTheMissingLogMessageLoadTheLogOnce) {
+// On the real event loop: a box that a tick shows runs a nested event loop, and the
+// timers go on under it while the user has not answered.
+TEST(TrackerUnderABox, a_connection_while_the_missing_log_message_is_open_reaches_the_log) {
     TempDir dir;
-    Rig r;
-    r.settings.values = {{"a-laden", "1"}, {"datei-name", "monat.log"}, {"count", "30"}};
-    int nested = 0;
-    r.ui.whileBoxOpen = [&] {
-        if (++nested <= 3) r.tick();
-    };
-    r.tick();
-    EXPECT_EQ(r.ui.texts(), std::vector<std::string>{"Datei monat.log nicht vorhanden."});
-    EXPECT_EQ(r.state.SettingsLoad, SettingsLoadState::Done)
-        << "a tick under the box found the created file";
-    r.connection.dialConnections = 1;
-    r.tick();
-    r.connection.dialConnections = 0;
-    r.tick();
-    EXPECT_EQ(r.form.Memo1.size(), 1u);
+    LinuxClock clock;
+    LiveProgram p(clock);
+    p.settings.values = {
+        {"a-laden", "1"}, {"a-speichern", "1"}, {"datei-name", "monat.log"}, {"count", "0"}};
+    p.form.Label26.setText("12.50 KByte");
+    p.start();
+    unsigned ticksAtBox = 0;
+    unsigned ticksUnderBox = 0;
+    UserScript user;
+    user.then([] { return openBoxes().size() == 1; },
+              [&] {
+                  ticksAtBox = p.form1.ticksStarted();
+                  p.setDialConnections(1);
+              })
+        .then([&] { return p.state.EntryOpen == 1 && p.form.Label1.text() == "Online"; },
+              [&] { p.setDialConnections(0); })
+        .then([&] { return p.form.Memo1.size() == 1; },
+              [&] {
+                  ticksUnderBox = p.form1.ticksStarted() - ticksAtBox;
+                  answerTopBox();
+              })
+        .then([&] { return p.state.SettingsLoad == SettingsLoadState::Done; });
+    ASSERT_TRUE(user.run(std::chrono::seconds(10)));
+
+    ASSERT_EQ(p.ui.texts.size(), 1u) << "the ticks under the box do not show it again";
+    EXPECT_NE(p.ui.texts[0].find("monat.log"), std::string::npos) << p.ui.texts[0];
+    EXPECT_GE(ticksUnderBox, 2u);
+    ASSERT_EQ(p.form.Memo1.size(), 1u) << "saved under the box, then loaded from the file";
+    EXPECT_EQ(p.form.ListView1.size(), 1u);
+    EXPECT_EQ(p.settings.value("tz"), "-");
+}
+
+// A box inside the completion of an entry: the entry is in the memo but still in the
+// journal. The ticks under the box must not restore that journal as a second entry.
+TEST(TrackerUnderABox, a_box_inside_the_completion_logs_the_entry_once) {
+    TempDir dir;
+    LinuxClock clock;
+    LiveProgram p(clock);
+    std::ofstream("monat.log").flush();
+    p.settings.values = {{"a-laden", "1"}, {"datei-name", "monat.log"}, {"count", "5"}};
+    p.form.Label26.setText("12.50 KByte");
+    p.start();
+    unsigned ticksAtBox = 0;
+    UserScript user;
+    user.then([&] { return p.state.SettingsLoad == SettingsLoadState::Done; },
+              [&] { p.setDialConnections(1); })
+        .then([&] { return p.settings.value("tz").size() > 22; },
+              [&] {
+                  // The stored delay goes bad: the reload after the close shows a box.
+                  p.settings.values["count"] = "abc";
+                  p.setDialConnections(0);
+              })
+        .then([] { return openBoxes().size() == 1; },
+              [&] { ticksAtBox = p.form1.ticksStarted(); })
+        .then([&] { return p.form1.ticksStarted() >= ticksAtBox + 3; }, answerTopBox)
+        .then([&] { return openBoxes().empty() && p.settings.value("tz") == "-"; });
+    ASSERT_TRUE(user.run(std::chrono::seconds(10)));
+    runEventLoopFor(std::chrono::milliseconds(100));
+    p.timers.requestTick();
+    runEventLoopFor(std::chrono::milliseconds(100));
+
+    EXPECT_EQ(p.ui.texts, std::vector<std::string>{"Es können nur Zahlen eingegeben werden"});
+    EXPECT_EQ(p.form.Memo1.size(), 1u);
+    EXPECT_EQ(p.form.ListView1.size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +93,46 @@ TEST(MainWindow, WithoutANotificationAreaMinimizingKeepsTheWindowReachable) {
     m.window.minimizeToTray();
     EXPECT_TRUE(m.window.isVisible()) << "never hidden without an icon to bring it back";
     EXPECT_FALSE(m.window.trayIcon().isVisible());
+}
+
+// As a screen reader does: the box is ticked through its toggle action, not clicked.
+TEST(MainWindow, a_box_ticked_through_its_toggle_action_reaches_the_model) {
+    MainWindowRig m;
+    m.rig.form.Edit1.setText("monat.log");
+    m.rig.tick();  // a file name enables the box
+    m.rig.state.SettingsDirty = 0;
+    auto* box = m.window.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    ASSERT_NE(box, nullptr);
+    QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(m.rig.form.CheckBox1.checked());
+    EXPECT_EQ(m.rig.state.SettingsDirty, 1) << "CheckBox1Click ran";
+
+    m.rig.form.CheckBox1.setChecked(false);
+    EXPECT_FALSE(box->isChecked()) << "a change from code shows in the box";
+}
+
+// A change handler that fails under a widget's edit is shown by the standard error
+// display; the exception never reaches Qt.
+TEST(MainWindow, a_failing_change_handler_under_an_edit_is_shown_not_thrown) {
+    MainWindowRig m;
+    m.rig.form.Edit1.setText("monat.log");
+    m.rig.form.CheckBox2.setChecked(true);  // a bad delay falls back to the stored one
+    m.rig.settings.failReads = true;
+    auto* edit4 = m.window.findChild<QLineEdit*>("Edit4");
+    edit4->selectAll();
+    QTest::keyClicks(edit4, "x");
+    EXPECT_EQ(m.rig.ui.texts(), std::vector<std::string>{"settings unreadable"});
+    EXPECT_EQ(edit4->text(), QStringLiteral("30"));
+}
+
+TEST(MainWindow, the_average_in_brackets_is_shown_whole) {
+    MainWindowRig m;
+    m.rig.form.Label8.setText("(10.25)");
+    auto* label = m.window.findChild<QLabel*>(QStringLiteral("Label8"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->width(), label->sizeHint().width());
+    EXPECT_LE(label->geometry().right(), label->parentWidget()->contentsRect().right());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -179,6 +180,40 @@ TEST_F(Unit5Window, AnAcceptedOkSavesTheRewrittenTimesAndCloses) {
     EXPECT_EQ(settings.value("zeit_von1"), "08:00");
     EXPECT_EQ(textOf(&window, "Edit1"), QStringLiteral("08:00"));
     EXPECT_EQ(model.table().rows[0].FromText, "08:00");
+}
+
+// A screen reader ticks boxes through their toggle action and sets texts through their
+// accessible value; the dialog's model follows as it follows clicks and typing.
+TEST_F(Unit5Window, boxes_ticked_and_texts_set_through_accessibility_are_accepted_by_ok) {
+    model.weekdayBox(0, 5).setChecked(false);
+    model.weekdayBox(0, 6).setChecked(false);
+    script.onDialog([](QWidget* dialog) {
+        for (const char* name : {"CheckBox9", "CheckBox10"}) {
+            auto* box = dialog->findChild<QCheckBox*>(QString::fromLatin1(name));
+            QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
+                QAccessibleActionInterface::toggleAction());
+            EXPECT_TRUE(box->isChecked()) << name;
+        }
+        auto* price = dialog->findChild<QLineEdit*>(QStringLiteral("Edit7"));
+        QAccessible::queryAccessibleInterface(price)->setText(QAccessible::Value,
+                                                              QStringLiteral("3.5"));
+        click(dialog, "OKButton");
+    });
+    script.start();
+    // Should OK refuse, the dialog comes back; this ends the showing that follows.
+    QTimer rescue;
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    rescue.start(3000);
+
+    PreisEinstellungen1Click(model, ui);
+
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(settings.value("wt1-6"), "1");
+    EXPECT_EQ(settings.value("wt1-7"), "1");
+    EXPECT_EQ(settings.value("preis1"), "3.5");
+    EXPECT_FALSE(model.reshow()) << "accepted at the first OK";
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <QSystemTrayIcon>
 #include <QTest>
 
 #include "fakes/FakeNotifier.h"
 #include "fakes/Rig.h"
 #include "ui/UsageWarningTimer.h"
+#include "usage/UsageTexts.h"
 
 namespace minzaro::test {
 
-// On the real event loop: the check runs by itself each second, and its note goes to
-// the desktop once, however many seconds pass.
-TEST(UsageWarningTimer, notifies_once_from_its_own_timer) {
+// On the real event loop: the check runs by itself in the main window's second, its
+// note goes to the desktop once, however many seconds pass, and the tray icon's tooltip
+// gains the daily budget.
+TEST(UsageWarningTimer, notifies_once_each_second_and_shows_the_budget_in_the_tray) {
     Rig rig;
     rig.state.DateText = "11.12.2026";
     rig.state.LogFileName = "dez.log";
@@ -20,14 +21,20 @@ TEST(UsageWarningTimer, notifies_once_from_its_own_timer) {
     rig.form.Memo1.assign({"01.12.2026   08:00:00   16:30:00   08:30 1.00 MByte"});
     HandlerGuard guard(rig.ui);
     FakeNotifier desktop;
-    QSystemTrayIcon tray;
-    ui::UsageWarningTimer timer(rig.program, rig.settings, guard, desktop, tray);
+    ui::TrayIcon tray;
+    ui::MainTimers timers(rig.program, guard);
+    ui::UsageWarningTimer timer(rig.program, rig.settings, guard, desktop, tray, timers);
+    timers.start();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.notes.empty(); }, 5000));
     QTest::qWait(2200);
     ASSERT_EQ(desktop.notes.size(), 1U);
     EXPECT_EQ(desktop.notes[0].title, "Minzaro: 80 % der Zeit verbraucht");
     EXPECT_TRUE(rig.ui.boxes.empty());  // never a box
+    const std::string budget = dailyBudgetText(rig.program);
+    ASSERT_FALSE(budget.empty());
+    EXPECT_TRUE(tray.toolTip().endsWith("\n" + QString::fromStdString(budget)))
+        << tray.toolTip().toStdString();
 }
 
 }  // namespace minzaro::test

@@ -78,6 +78,29 @@ void ConnectionLinks::forEach(const std::function<void(const ConnectionLink&)>& 
         visit(ConnectionLink{link.name, link.type, link.flags});
 }
 
+void ConnectionLinks::takeNotifications() noexcept {
+    if (events_ < 0) return;
+    try {
+        if (synced_ && applyNotifications()) return;
+        // Notifications were lost: the next reading reads the whole list anew.
+        synced_ = false;
+        discardNotifications();
+    } catch (...) {
+        // fail() has closed the sockets; the next reading opens new ones and reports.
+    }
+}
+
+// Empties the socket without looking at what it held; closes the sockets when even
+// that fails, so that nothing is left readable.
+void ConnectionLinks::discardNotifications() {
+    while (receiveFromKernel(events_, buffer_, MSG_DONTWAIT) >= 0 || errno == ENOBUFS) {
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+    const int error = errno;
+    closeSockets();
+    errno = error;
+}
+
 void ConnectionLinks::openSockets() {
     // Subscribed before the first dump, so that no change falls between the two.
     events_ = netlinkSocket(SOCK_RAW | SOCK_NONBLOCK, RTMGRP_LINK);
@@ -106,9 +129,8 @@ void ConnectionLinks::closeSockets() {
 // at its sending.
 void ConnectionLinks::resync() {
     synced_ = false;
-    while (receiveFromKernel(events_, buffer_, MSG_DONTWAIT) >= 0 || errno == ENOBUFS) {
-    }
-    if (errno != EAGAIN && errno != EWOULDBLOCK) fail("receive", errno);
+    discardNotifications();
+    if (events_ < 0) fail("receive", errno);
     dump();
     synced_ = true;
 }

@@ -30,6 +30,13 @@ public:
     // Calls visit for every interface; throws ERasError when the list cannot be read.
     void forEach(const std::function<void(const ConnectionLink&)>& visit);
 
+    // The socket that turns readable when a link changes: -1 until the first reading,
+    // and another one after a failed reading has opened fresh sockets.
+    [[nodiscard]] int notificationSocket() const { return events_; }
+    // Takes the changes queued on that socket into the list, so that it is quiet again
+    // until the next change. A failure is left for the next reading to report.
+    void takeNotifications() noexcept;
+
 private:
     struct Link {
         std::string name;
@@ -41,6 +48,7 @@ private:
     void closeSockets();
     void resync();
     [[nodiscard]] bool applyNotifications();
+    void discardNotifications();
     void dump();
     void apply(const nlmsghdr* message);
     [[noreturn]] void fail(const char* what, int error);

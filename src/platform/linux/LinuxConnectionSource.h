@@ -18,6 +18,10 @@ public:
     [[nodiscard]] int countDialConnections() override;
     [[nodiscard]] bool proxyCheck() override;
 
+    // The kernel's link notifications, for whoever waits for them to wake the tick.
+    [[nodiscard]] int linkEventSocket() const { return links_.notificationSocket(); }
+    void takeLinkEvents() noexcept { links_.takeNotifications(); }
+
 private:
     SettingsStore& settings_;
     ConnectionLinks links_;

@@ -9,10 +9,11 @@ namespace minzaro {
 
 // The desktop's proxy setting, where the desktop has one: GNOME's
 // org.gnome.system.proxy in mode "manual" with an HTTP host. Asked at every tick, it
-// looks at the settings at most once per recheck interval.
+// looks at the settings at most once per recheck interval: a little under a second, so
+// that the tick at each second's start always looks and a change shows within a second.
 class ProxySettings {
 public:
-    static constexpr std::chrono::milliseconds kRecheckAfter{1000};
+    static constexpr std::chrono::milliseconds kRecheckAfter{900};
 
     // The backend is the desktop's own unless a test hands in another.
     explicit ProxySettings(GSettingsBackend* backend = nullptr,

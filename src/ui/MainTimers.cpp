@@ -1,0 +1,70 @@
+#include "ui/MainTimers.h"
+
+#include <QDateTime>
+
+namespace minzaro::ui {
+
+namespace {
+
+constexpr int kTrafficSampleMs = 1020;
+// The second's timer fires this long after the second begins, so that the clock
+// the tick reads shows the new second for sure.
+constexpr int kPastTheSecondMs = 2;
+
+}  // namespace
+
+MainTimers::MainTimers(Program& program, HandlerGuard& guard) : program_(program), guard_(guard) {
+    for (QTimer* timer : {&tick_, &second_, &traffic_})
+        timer->setSingleShot(true);
+    tick_.setInterval(0);
+    second_.setTimerType(Qt::PreciseTimer);
+    connect(&tick_, &QTimer::timeout, this, &MainTimers::runTick);
+    connect(&second_, &QTimer::timeout, this, &MainTimers::runSecond);
+    connect(&traffic_, &QTimer::timeout, this, &MainTimers::runTrafficSample);
+}
+
+void MainTimers::start() {
+    requestTick();
+    armSecond();
+    traffic_.start(kTrafficSampleMs);
+}
+
+void MainTimers::requestTick() {
+    if (!tick_.isActive()) tick_.start();
+}
+
+void MainTimers::runTick() {
+    TForm1& form1 = program_.Form1;
+    const unsigned before = form1.ticksStarted();
+    // The dialogs' deferred loads first, so that no limit is ever judged before it is
+    // loaded, even by a clock step under a box of this very tick.
+    guard_.run("DialogTimers", [this] { program_.dialogTimers(); });
+    guard_.run("Timer1Timer", [&form1] { form1.Timer1Timer(); });
+    if (afterTick_) afterTick_();
+    // A tick nested in this one skipped the stage this one was in; one more catches up.
+    if (form1.ticksStarted() - before > 1) requestTick();
+}
+
+void MainTimers::armSecond() {
+    const qint64 intoSecond = QDateTime::currentMSecsSinceEpoch() % 1000;
+    second_.start(static_cast<int>(1000 - intoSecond) + kPastTheSecondMs);
+}
+
+void MainTimers::runSecond() {
+    // A timer may fire a little early; the second has then not begun yet.
+    if (QDateTime::currentMSecsSinceEpoch() % 1000 > 500) {
+        armSecond();
+        return;
+    }
+    armSecond();
+    requestTick();
+    guard_.run("Timer2Timer", [this] { program_.Form1.Timer2Timer(); });
+    if (afterSecond_) afterSecond_();
+}
+
+void MainTimers::runTrafficSample() {
+    traffic_.start(kTrafficSampleMs);
+    guard_.run("Timer3Timer", [this] { program_.Form1.Timer3Timer(); });
+}
+
+}  // namespace minzaro::ui

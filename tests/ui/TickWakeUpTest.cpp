@@ -1,0 +1,179 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QTest>
+#include <fstream>
+#include <optional>
+
+#include "fakes/TempDir.h"
+#include "platform/NetnsTun.h"
+#include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxConnectionSource.h"
+#include "platform/linux/LinuxSettingsStore.h"
+#include "ui/LiveProgram.h"
+#include "ui/TickSources.h"
+#include "ui/unit1.h"
+
+namespace minzaro::test {
+namespace {
+
+// The program wired as it runs: its real settings file and clock, the main window
+// with its timers, and the watches that wake the tick.
+struct WiredProgram {
+    WiredProgram(const std::string& settingsPath, ConnectionSource& connectionToUse,
+                 ui::LinkWatch::Source links)
+        : settings(settingsPath),
+          connection(connectionToUse),
+          sources(window.timers(), std::move(links), QString::fromStdString(settingsPath)) {
+        program.start();
+    }
+
+    LinuxSettingsStore settings;
+    LinuxClock clock;
+    ConnectionSource& connection;
+    FakeInterfaceTable interfaces;
+    FakeHangUp hangUp;
+    FakeSound sound;
+    RecordingUserInterface ui;
+    Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
+    Program program{services};
+    HandlerGuard guard{ui};
+    ui::MainWindow window{program, guard};
+    ui::TickSources sources;
+
+    [[nodiscard]] unsigned ticks() const { return program.Form1.ticksStarted(); }
+};
+
+qint64 wallSecond() {
+    return QDateTime::currentMSecsSinceEpoch() / 1000;
+}
+
+// Runs the event loop until the wall clock is this far into a second, so that what
+// the test does next has the rest of the second before the next second's tick.
+void runUntilIntoSecond(int ms) {
+    for (;;) {
+        const qint64 into = QDateTime::currentMSecsSinceEpoch() % 1000;
+        if (into >= ms && into < ms + 100) return;
+        runEventLoopFor(std::chrono::milliseconds(into < ms ? ms - into : 1000 - into + ms));
+    }
+}
+
+// Does act and runs the event loop until a tick has run; the tick counts only when it
+// came within the same second of the wall clock, so the second's own tick is no answer.
+bool actCausesATick(WiredProgram& p, const std::function<void()>& act) {
+    runUntilIntoSecond(200);
+    const qint64 second = wallSecond();
+    const unsigned before = p.ticks();
+    act();
+    const bool ticked =
+        runEventLoopUntil([&] { return p.ticks() > before; }, std::chrono::milliseconds(600));
+    return ticked && wallSecond() == second;
+}
+
+// Ticks over two whole seconds, counted from the middle of a second.
+unsigned ticksOverTwoSeconds(WiredProgram& p) {
+    runUntilIntoSecond(400);
+    const unsigned before = p.ticks();
+    runEventLoopFor(std::chrono::milliseconds(2000));
+    return p.ticks() - before;
+}
+
+struct SettingsFolder {
+    TempDir dir;
+    std::string path = (dir.path() / "traskel" / "minzaro.conf").string();
+
+    explicit SettingsFolder(const std::string& content = {}) {
+        std::filesystem::create_directories(dir.path() / "traskel");
+        if (!content.empty()) std::ofstream(path) << content;
+    }
+};
+
+const ui::LinkWatch::Source kNoLinkEvents{[] { return -1; }, [] {}};
+
+TEST(TickWakeUps, the_second_of_the_clock_and_nothing_else_ticks_while_idle) {
+    SettingsFolder folder;
+    FakeConnection connection;
+    WiredProgram p(folder.path, connection, kNoLinkEvents);
+    runEventLoopFor(std::chrono::milliseconds(100));
+    EXPECT_GE(p.ticks(), 1u) << "a tick right after the start";
+    EXPECT_EQ(ticksOverTwoSeconds(p), 2u);
+}
+
+TEST(TickWakeUps, a_hand_edit_of_the_settings_file_and_a_typed_edit_each_cause_one_tick) {
+    SettingsFolder folder("[General]\ncount=30\n");
+    FakeConnection connection;
+    WiredProgram p(folder.path, connection, kNoLinkEvents);
+    runEventLoopFor(std::chrono::milliseconds(100));
+
+    EXPECT_TRUE(
+        actCausesATick(p, [&] { std::ofstream(folder.path, std::ios::app) << "zeit-aktiv=1\n"; }));
+    EXPECT_EQ(p.program.Form1.state.TimeLimitOn, 1) << "the tick read the edited file";
+
+    auto* edit1 = p.window.findChild<QLineEdit*>("Edit1");
+    ASSERT_NE(edit1, nullptr);
+    unsigned before = 0;
+    EXPECT_TRUE(actCausesATick(p, [&] {
+        before = p.ticks();
+        QTest::keyClicks(edit1, "monat.log");
+    }));
+    EXPECT_EQ(p.ticks(), before + 1) << "nine keys before the loop ran again are one tick";
+    EXPECT_EQ(p.program.Form1.state.LogFileName, "monat.log");
+}
+
+// A network namespace of this thread alone: the links the test makes are the only ones.
+class ThreadNetns {
+public:
+    ThreadNetns() : home_(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC)) {
+        entered_ = home_ >= 0 && ::unshare(CLONE_NEWNET) == 0;
+    }
+    ~ThreadNetns() {
+        if (entered_) static_cast<void>(::setns(home_, CLONE_NEWNET));
+        if (home_ >= 0) ::close(home_);
+    }
+    ThreadNetns(const ThreadNetns&) = delete;
+    ThreadNetns& operator=(const ThreadNetns&) = delete;
+
+    [[nodiscard]] bool entered() const { return entered_; }
+
+private:
+    int home_;
+    bool entered_ = false;
+};
+
+// A tun device stands in for a dial-up link. Its coming up and going down each wake
+// the tick at once; the journal written each second while online does not.
+TEST(TickWakeUps, a_link_going_up_or_down_causes_a_tick_and_the_own_journal_writes_do_not) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a private network namespace needs root";
+    if (::access("/dev/net/tun", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/net/tun";
+    ThreadNetns netns;
+    if (!netns.entered()) GTEST_SKIP() << "no private network namespace here";
+
+    SettingsFolder folder("[General]\ndfue=dial*\n");
+    LinuxSettingsStore linkSettings(folder.path);
+    LinuxConnectionSource connection(linkSettings);
+    WiredProgram p(folder.path, connection,
+                   {[&connection] { return connection.linkEventSocket(); },
+                    [&connection] { connection.takeLinkEvents(); }});
+    const TForm1& form1 = p.program.Form1;
+    runEventLoopFor(std::chrono::milliseconds(100));
+    std::optional<NetnsTun> dial;
+    dial.emplace("dial0");
+    runEventLoopFor(std::chrono::milliseconds(100));
+
+    EXPECT_TRUE(actCausesATick(p, [&] { dial->up(); }));
+    EXPECT_EQ(form1.form.Label1.text(), "Online");
+    runEventLoopFor(std::chrono::milliseconds(500));  // the kernel's late word on the new link
+    EXPECT_EQ(ticksOverTwoSeconds(p), 2u);
+    EXPECT_GT(p.settings.read("tz").size(), 22u) << "the journal is written while online";
+
+    EXPECT_TRUE(actCausesATick(p, [&] { dial.reset(); }));
+    EXPECT_EQ(form1.form.Label1.text(), "Offline");
+    EXPECT_EQ(form1.form.Memo1.size(), 1u);
+}
+
+}  // namespace
+}  // namespace minzaro::test
