@@ -65,12 +65,17 @@ private:
     void limitSwitches();
     void settingsControls();
     void firstTickSettingsLoad();
+    void loadLogAutomatically();
     void connectionState();
     void dateAndTime();
     void saveChangedSettings();
     void journal();
     void writeJournal();
     [[nodiscard]] bool restoreJournal();
+    void setAsideJournal(const std::string& entry, const std::string& traffic);
+    [[nodiscard]] bool memoHoldsConnection(const std::string& journalText) const;
+    [[nodiscard]] bool automaticSavingOn() const;
+    void emptyJournal();
 
     void openEntry();
     void closingText();
@@ -91,6 +96,7 @@ public:
 
 private:
     bool timer1Enabled_ = true;
+    bool journalSetAsideShown_ = false;
 };
 
 }  // namespace minzaro
