@@ -126,6 +126,8 @@ TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on
         std::function<void(const TestDir&)> arrange;  // makes what "monat.log" is
         std::string name;                             // the stored name, in the test's folder
         std::string reason;
+        std::size_t entriesShown = 2;  // the two new ones, and the file's own where it reads
+        std::string notSaved = "sich die Datei nicht lesen";
         bool needsPlainUser = false;
     };
     const Case cases[] = {
@@ -143,7 +145,7 @@ TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on
              writeBytes(d.file("monat.log"), storedFormOf({kOldEntry}, '/'));
              ::chmod(d.file("monat.log").c_str(), 0444);
          },
-         "monat.log", std::strerror(EACCES), true},
+         "monat.log", std::strerror(EACCES), 3, "konnte nicht gespeichert werden", true},
     };
     for (const auto& c : cases) {
         if (c.needsPlainUser && !permissionsBind()) continue;  // root opens any file
@@ -167,14 +169,14 @@ TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on
         t.connect(5);
         for (int i = 0; i < 3; ++i)
             t.tick();
-        EXPECT_EQ(t.rig.form.Memo1.size(), 2u);
-        EXPECT_EQ(t.rig.form.ListView1.size(), 2u);
+        EXPECT_EQ(t.rig.form.Memo1.size(), c.entriesShown);
+        EXPECT_EQ(t.rig.form.ListView1.size(), c.entriesShown);
         if (std::filesystem::is_regular_file(path)) {
             EXPECT_EQ(readBytes(path), before);
         }
         ASSERT_EQ(t.rig.ui.boxes.size(), 2u) << "the withheld save is reported once";
-        EXPECT_NE(t.rig.ui.boxes[1].text.find("nicht in die Datei " + path + " gespeichert"),
-                  std::string::npos)
+        EXPECT_NE(t.rig.ui.boxes[1].text.find(path), std::string::npos);
+        EXPECT_NE(t.rig.ui.boxes[1].text.find(c.notSaved), std::string::npos)
             << t.rig.ui.boxes[1].text;
         EXPECT_GT(t.rig.settings.value("tz").size(), 22u);
 
