@@ -157,6 +157,9 @@ FileReplacement::FileReplacement(const std::string& name)
     struct stat st {};
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    // The rename below needs only the directory's permission: a write-protected
+    // file would be replaced all the same unless its own permission is asked first.
+    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
     const std::string prefix = directoryOf(target_) + "/." + baseNameOf(target_) + ".neu-" +
                                std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {

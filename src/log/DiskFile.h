@@ -49,7 +49,8 @@ bool createEmptyFile(const std::string& name);
 
 // New content for a file, written to a file created beside it (same directory)
 // that takes its place only on commit(), once it is completely on disk. Until then
-// the old file is untouched; without a commit the new file is removed again.
+// the old file is untouched; without a commit the new file is removed again. A
+// file that may not be written is refused, as writing into it would be.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& name);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/UserInterface.h"
 #include "tracking/MainForm.h"
@@ -14,6 +16,10 @@ namespace minzaro {
 // in its stored form to a new file that then takes its place: at no moment does
 // the disk hold the log in plain text or half written. File errors throw
 // std::runtime_error with a German text; the memo and the list then stay as they were.
+//
+// A file that could not be read is never written over: the memo does not hold
+// what it holds. Until it reads, the entries stay in the memo and the list; the
+// first save that can read it puts them after the file's own lines.
 class LogFile {
 public:
     LogFile(MainForm& form, TrackerState& state, UserInterface& ui)
@@ -33,19 +39,37 @@ public:
                            const std::string& traffic);
 
     // After an entry closed with automatic saving on: the memo becomes the file's
-    // content, in its stored form. Throws on failure; the file then stays as it was.
-    void saveAutomatically();
+    // content, in its stored form. True when the file holds the entry now. A save
+    // that fails or is held back is reported once for each reason, never thrown:
+    // the entry stays in the memo and goes to the file with the next save that works.
+    [[nodiscard]] bool saveAutomatically(const std::string& entry);
     // The automatic load at start: the memo takes the lines of the file, unpruned.
     void loadMemoAutomatically();
+    // The automatic load could not check or read the file: says so once, with the
+    // reason, and keeps every later save from writing over the unread file.
+    void automaticLoadFailed(const std::string& reason);
+
+    // True while the memo holds entries that no save has brought to the file.
+    [[nodiscard]] bool holdsUnsavedEntries() const { return !unsaved_.empty(); }
 
 private:
-    // The file's text, unscrambled, still in Windows-1252; a missing file is created empty.
+    // The file's text, unscrambled, still in Windows-1252; a missing file is created
+    // empty. A file that cannot be read is remembered as unread before this throws.
     [[nodiscard]] std::string readPlainText(const std::string& name);
+    // Before the memo goes over a file that was not read: reads it and puts its
+    // lines before the memo's. False (the reason remembered) when it still cannot be read.
+    [[nodiscard]] bool takeInUnreadFile();
+    void assignLog(const std::vector<std::string_view>& storedLines,
+                   const std::vector<std::string>& appended);
     void writeMemo();
+    void reportSaveProblem(const std::string& text);
 
     MainForm& form_;
     TrackerState& state_;
     UserInterface& ui_;
+    std::string unread_;                // why the log file could not be read; empty once it was
+    std::vector<std::string> unsaved_;  // entries of automatic saves that did not reach the file
+    std::string reportedSaveProblem_;   // the last save problem shown, to show each once
 };
 
 }  // namespace minzaro

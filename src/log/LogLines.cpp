@@ -18,10 +18,18 @@ bool startAndEndAreTimes(const FieldArray& fields) {
     return fields.field(2).size() == 8 && fields.field(3).size() == 8;
 }
 
+// A traffic number has its decimal point, except the plain "0" that an entry
+// carries when it closed before the meter's first count ("0 KByte"): the program
+// writes that entry itself and must read it back.
+bool isTrafficNumber(const FieldArray& fields) {
+    if (fields.field(5) == "0" && fields.field(6) == "KByte") return true;
+    return decimalParts(fields.field(5)) != 1;
+}
+
 }  // namespace
 
 bool AcceptLogLine(const FieldArray& fields) {
-    return startAndEndAreTimes(fields) && decimalParts(fields.field(5)) != 1;
+    return startAndEndAreTimes(fields) && isTrafficNumber(fields);
 }
 
 std::optional<ListRow> listRowOf(std::string_view storedLine, FieldArray& fields) {
@@ -38,7 +46,7 @@ std::optional<ListRow> listRowOf(std::string_view storedLine, FieldArray& fields
 
 bool prunedFromMemo(std::string_view storedLine, FieldArray& fields) {
     return SplitFields(storedLine, ' ', fields) == 4 || !startAndEndAreTimes(fields) ||
-           decimalParts(fields.field(5)) == 1;
+           !isTrafficNumber(fields);
 }
 
 void PruneMemoLines(LinesField& memo, FieldArray& fields) {

@@ -19,7 +19,8 @@ namespace minzaro {
 inline constexpr std::string_view kListDefaultTraffic = " 0.00 Kbyte -";
 
 // On the fields of a line with kListDefaultTraffic appended: start and end are
-// times of 8 characters, and the traffic number is not a plain "0".
+// times of 8 characters, and the traffic number has a decimal point or is the
+// "0 KByte" of an entry closed before the meter's first count.
 [[nodiscard]] bool AcceptLogLine(const FieldArray& fields);
 
 // The list row of a stored line, or nothing when the list does not show it.
@@ -28,7 +29,7 @@ inline constexpr std::string_view kListDefaultTraffic = " 0.00 Kbyte -";
 
 // True when a stored line leaves the memo after a load: an entry without its
 // traffic, one whose start or end is not a time of 8 characters, or one whose
-// traffic number is a plain "0".
+// traffic number has no decimal point (but for "0 KByte", as AcceptLogLine).
 [[nodiscard]] bool prunedFromMemo(std::string_view storedLine, FieldArray& fields);
 
 // Removes the lines that prunedFromMemo names; the others keep their order.

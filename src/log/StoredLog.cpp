@@ -4,6 +4,7 @@
 
 #include "log/Scramble.h"
 #include "log/Windows1252.h"
+#include "tracking/FieldArray.h"
 
 namespace minzaro {
 
@@ -26,11 +27,33 @@ std::string plainTextOf(std::string stored, std::uint8_t key) {
     return stored;
 }
 
-bool looksLikeLogText(std::string_view plain) {
-    return std::none_of(plain.begin(), plain.end(), [](char c) {
+namespace {
+
+bool holdsControlCharacter(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
-        return b < 0x20 && c != '\r' && c != '\n' && c != '\t';
+        return b < 0x20 && c != '\t';
     });
+}
+
+}  // namespace
+
+bool looksLikeLogText(std::string_view plain) {
+    const bool anyControlCharacter = std::any_of(plain.begin(), plain.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\t';
+    });
+    if (!anyControlCharacter) return true;
+    FieldArray fields;
+    std::size_t damaged = 0;
+    std::size_t entries = 0;
+    for (const auto line : linesOf(plain)) {
+        if (holdsControlCharacter(line))
+            ++damaged;
+        else if (SplitFields(line, ' ', fields) >= 3 && fields.field(2).size() == 8 &&
+                 fields.field(3).size() == 8)
+            ++entries;
+    }
+    return damaged <= entries;
 }
 
 std::vector<std::string_view> linesOf(std::string_view plain) {

@@ -16,8 +16,11 @@ namespace minzaro {
 // The plain text of stored bytes (the same bytes, unscrambled).
 [[nodiscard]] std::string plainTextOf(std::string stored, std::uint8_t key);
 
-// False when the text holds control characters that no log line contains: the
-// file was written under another key, or it is no log at all.
+// False when the text is no log as a whole: more of its lines hold control
+// characters, which no log line contains, than are entries (start and end times
+// of 8 characters). A file written under another key, or binary data, unscrambles
+// to that. A log with a few damaged lines is still a log: the load's rules decide
+// on each of its lines.
 [[nodiscard]] bool looksLikeLogText(std::string_view plain);
 
 // The lines of a plain text, still in Windows-1252 and pointing into it. CR LF, a

@@ -1,6 +1,8 @@
 #include "tracking/TForm1.h"
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "log/Calendar.h"
 #include "log/CostCalculation.h"
@@ -147,7 +149,14 @@ void TForm1::tariffSplit(int weekday, const std::string& boundary) {
         state.SplitDone[r] = 1;
         if (state.EntryOpen == 1) {
             closingText();
-            completion(false);
+            // The connection goes on whatever the completion met: left without its
+            // new entry, Edit3 would keep the closed text for a later close to extend.
+            try {
+                completion(false);
+            } catch (...) {
+                openEntry();
+                throw;
+            }
             openEntry();
         }
     }
@@ -191,10 +200,26 @@ void TForm1::firstTickSettingsLoad() {
     form.Edit1.setText(settings.read("datei-name"));
     state.LogFileName = form.Edit1.text();
     if (!form.Edit1.text().empty()) state.ScrambleKey = ScrambleKeyOf(form.Edit1.text());
-    if (logFile.CheckLogFile(state.LogFileName)) {
+    loadLogAutomatically();
+}
+
+// Only a file that was missing and is now created empty is tried again at the next
+// tick. Any other failure is reported once and given up, before its box is shown:
+// tracking goes on, and Edit1 is the user's again instead of being reset at every tick.
+void TForm1::loadLogAutomatically() {
+    if (state.LogFileName.empty()) {
+        state.SettingsLoad = SettingsLoadState::Done;
+        static_cast<void>(logFile.CheckLogFile(state.LogFileName));
+        return;
+    }
+    try {
+        if (!logFile.CheckLogFile(state.LogFileName)) return;
         logFile.loadMemoAutomatically();
         state.SettingsLoad = SettingsLoadState::Done;
         logFile.Laden1Click();
+    } catch (const std::runtime_error& e) {
+        state.SettingsLoad = SettingsLoadState::Done;
+        logFile.automaticLoadFailed(e.what());
     }
 }
 
@@ -251,15 +276,59 @@ void TForm1::writeJournal() {
         {{"tz", JournalText(form.Edit3.text(), state.TimeText, d)}, {"tz1", form.Label26.text()}});
 }
 
+// The journal stays until its entry is safe, so a kill at any moment of a close
+// finds it again at the next start. The entry may then be in the log already
+// (the kill came between the save and the journal's emptying): its date and start
+// name the connection, and it is not added twice.
 bool TForm1::restoreJournal() {
     const std::string entry = services_.settings.read("tz");
     if (entry.size() <= kOpenEntryLimit) return false;
     const std::string traffic = services_.settings.read("tz1");
+    if (!isJournalText(entry) || !isTrafficText(traffic)) {
+        setAsideJournal(entry, traffic);
+        return false;
+    }
+    if (memoHoldsConnection(entry)) {
+        if (!(automaticSavingOn() && logFile.holdsUnsavedEntries())) emptyJournal();
+        return false;
+    }
     form.Edit3.setText(entry + " " + traffic);
     form.Label26.setText(traffic);
-    services_.settings.write({{"tz", kEmptyJournal}, {"tz1", kEmptyJournal}});
     completion(true);
     return true;
+}
+
+// A journal that is not of the journal's form was not written by this program as
+// it is (a hand edit, a damaged file): restored, it would become a log line that
+// no load reads. Its text moves aside so that nothing of it is lost.
+void TForm1::setAsideJournal(const std::string& entry, const std::string& traffic) {
+    services_.settings.write({{"tz-defekt", entry},
+                              {"tz1-defekt", traffic},
+                              {"tz", kEmptyJournal},
+                              {"tz1", kEmptyJournal}});
+    if (journalSetAsideShown_) return;
+    journalSetAsideShown_ = true;
+    services_.ui.error(
+        "Die gespeicherte Verbindung des letzten Programmlaufs ist unlesbar und wurde nicht ins "
+        "Protokoll übernommen. Ihr Text bleibt in den Einstellungen unter \"tz-defekt\" und "
+        "\"tz1-defekt\" erhalten.");
+}
+
+bool TForm1::memoHoldsConnection(const std::string& journalText) const {
+    FieldArray fields;
+    SplitFields(journalText, ' ', fields);
+    const std::string start = OpenEntry(fields.field(1), fields.field(2)) + " ";
+    const auto& lines = form.Memo1.items();
+    return std::any_of(lines.rbegin(), lines.rend(),
+                       [&](const std::string& line) { return line.starts_with(start); });
+}
+
+bool TForm1::automaticSavingOn() const {
+    return form.CheckBox1.checked() && !state.LogFileName.empty();
+}
+
+void TForm1::emptyJournal() {
+    services_.settings.write({{"tz", kEmptyJournal}, {"tz1", kEmptyJournal}});
 }
 
 // ---- the three shared procedures ----
@@ -290,19 +359,11 @@ void TForm1::completion(bool normalClose) {
                                   f.field(5) + " " + f.field(6));
     }
     if (normalClose) form.Edit4.setText("30");
-    // A failed save must not keep the journal: the next offline tick would add the
-    // same entry again. The entry stays in the memo and the error is reported once.
-    std::exception_ptr saveError;
-    if (form.CheckBox1.checked() && !state.LogFileName.empty()) {
-        try {
-            logFile.saveAutomatically();
-        } catch (...) {
-            saveError = std::current_exception();
-        }
-    }
+    // Until the file holds the entry, the journal is its only copy outside the
+    // memo: it is emptied only after a save that worked.
+    const bool saved = !automaticSavingOn() || logFile.saveAutomatically(entry);
     if (form.CheckBox2.checked()) form.Edit4.setText(services_.settings.read("count"));
-    services_.settings.write({{"tz", kEmptyJournal}, {"tz1", kEmptyJournal}});
-    if (saveError) std::rethrow_exception(saveError);
+    if (saved) emptyJournal();
 }
 
 // ---- the online clock ----
@@ -380,8 +441,8 @@ void TForm1::Edit4Change() {
     }
     form.Edit4.setText("30");
     reloadStoredCount();
-    services_.ui.information(delay.ok ? "Es können nur positive Zahlen eingegeben werden"
-                                      : "Es können nur Zahlen eingegeben werden");
+    services_.ui.message(delay.ok ? "Es können nur positive Zahlen eingegeben werden"
+                                  : "Es können nur Zahlen eingegeben werden");
 }
 
 // With automatic loading on, bad input falls back to the stored delay, but only to

@@ -68,12 +68,17 @@ private:
     void limitSwitches();
     void settingsControls();
     void firstTickSettingsLoad();
+    void loadLogAutomatically();
     void connectionState();
     void dateAndTime();
     void saveChangedSettings();
     void journal();
     void writeJournal();
     [[nodiscard]] bool restoreJournal();
+    void setAsideJournal(const std::string& entry, const std::string& traffic);
+    [[nodiscard]] bool memoHoldsConnection(const std::string& journalText) const;
+    [[nodiscard]] bool automaticSavingOn() const;
+    void emptyJournal();
 
     void openEntry();
     void closingText();
@@ -103,6 +108,7 @@ private:
     unsigned clockStepsStarted_ = 0;
     bool loadingSettings_ = false;  // inside the first-tick settings load
     bool changingEntry_ = false;    // closing, splitting, opening or restoring an entry
+    bool journalSetAsideShown_ = false;
 };
 
 }  // namespace minzaro

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace minzaro {
 
@@ -30,6 +31,16 @@ inline constexpr std::size_t kOpenEntryLimit = 22;  // an OpenEntry is shorter, 
 // JournalText + one blank + TrafficText: one line of the log.
 [[nodiscard]] std::string LogEntry(const std::string& openEntry, const std::string& endTime,
                                    const Duration& duration, const std::string& trafficText);
+
+// True for a text of the journal's form: a date of three numbers joined by ".",
+// a start and an end time "hh:mm:ss" and a duration "hh:mm" (three hour digits
+// from 100 hours on), parted by three blanks, and nothing else.
+[[nodiscard]] bool isJournalText(std::string_view text);
+
+// True for a traffic text as the meter writes it: a number of at most 50
+// characters (an optional "-", digits, at most one "."), one blank and a unit
+// from "KByte" to "TByte".
+[[nodiscard]] bool isTrafficText(std::string_view text);
 
 // "hh:mm:ss" of the online clock, each part at least two digits.
 [[nodiscard]] std::string ClockText(unsigned hours, unsigned minutes, unsigned seconds);

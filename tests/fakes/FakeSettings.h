@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@ public:
         return it == values.end() ? std::string() : it->second;
     }
     void write(const std::vector<std::pair<std::string, std::string>>& pairs) override {
+        if (beforeWrite) beforeWrite(pairs);
         if (failWrites) throw std::runtime_error("settings not writable");
         ++accesses;
         for (const auto& [name, value] : pairs) {
@@ -37,6 +39,9 @@ public:
     int reads = 0;
     bool failReads = false;
     bool failWrites = false;
+    // Runs as a write begins, before anything is stored: a test looks at what is
+    // stored at that moment (the program could die there), or makes the write throw.
+    std::function<void(const std::vector<std::pair<std::string, std::string>>&)> beforeWrite;
 };
 
 }  // namespace minzaro::test

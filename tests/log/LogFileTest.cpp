@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "fakes/FakeUserInterface.h"
 #include "log/LogFileTestDir.h"
@@ -130,7 +133,13 @@ TEST_F(LogFileTest, load_that_cannot_read_throws_and_keeps_memo_list_and_file) {
     };
     const Case cases[] = {
         {"written under another key", [&] { state.ScrambleKey = 'x'; }, "keine lesbaren"},
-        {"binary garbage", [&] { storePlain(kEntry1 + std::string("\r\n\0\x01\x02\x7F\xFF", 7)); },
+        {"binary data",
+         [&] {
+             std::string bytes;
+             for (int i = 0; i < 600; ++i)
+                 bytes += static_cast<char>((i * 37 + 11) % 256);
+             storePlain(bytes);
+         },
          "keine lesbaren"},
         {"a directory", [&] { form.Edit1.setText(dir.path()); }, "nicht gelesen"},
     };
@@ -151,6 +160,14 @@ TEST_F(LogFileTest, load_that_cannot_read_throws_and_keeps_memo_list_and_file) {
         form.Edit1.setText(path);
     }
     EXPECT_EQ(readBytes(path), stored);
+}
+
+TEST_F(LogFileTest, load_keeps_the_good_lines_of_a_log_with_a_few_damaged_ones) {
+    storePlain(kEntry1 + "\r\n14.12.2003\x01  kaputt\r\n" + kEntry2 + "\r\n\x02\x03\r\n");
+    log.Laden1Click();
+    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kEntry2}));
+    EXPECT_EQ(form.ListView1.size(), 2u);
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(LogFileTest, load_of_a_file_without_read_permission_throws) {
@@ -206,7 +223,7 @@ TEST_F(LogFileTest, save_that_cannot_write_throws_and_leaves_the_file_as_it_was)
         SCOPED_TRACE(name);
         state.LogFileName = name;
         try {
-            log.saveAutomatically();
+            log.berechnen2Click();
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("konnte nicht gespeichert werden"),
@@ -215,6 +232,70 @@ TEST_F(LogFileTest, save_that_cannot_write_throws_and_leaves_the_file_as_it_was)
     }
     EXPECT_EQ(readBytes(path), stored);
     EXPECT_EQ(dir.entries().size(), 2u);  // no temporary file left behind
+}
+
+// The new content replaces the file by a rename, which the directory allows: the
+// file's own protection must stop it all the same.
+TEST_F(LogFileTest, save_to_a_write_protected_log_stops_with_the_platforms_error) {
+    if (!permissionsBind()) GTEST_SKIP() << "permission bits do not stop root";
+    storeLog({kEntry1});
+    const std::string stored = readBytes(path);
+    ::chmod(path.c_str(), 0444);
+    form.Memo1.assign({kEntry1, kEntry2});
+    const std::string reason = std::strerror(EACCES);
+    const std::pair<const char*, std::function<void()>> saves[] = {
+        {"save command", [&] { log.berechnen2Click(); }},
+        {"scramble in place", [&] { ScrambleLogFile(path, '/'); }},
+    };
+    for (const auto& [what, save] : saves) {
+        SCOPED_TRACE(what);
+        try {
+            save();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_FALSE(log.saveAutomatically(kEntry2));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find(reason), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(readBytes(path), stored);
+    EXPECT_EQ(dir.entries(), Lines{"verbindungen.log"});
+}
+
+TEST_F(LogFileTest, a_file_that_could_not_be_read_is_not_written_until_it_reads) {
+    storeLog({kEntry1});
+    const std::string stored = readBytes(path);
+    state.ScrambleKey = 'x';  // another spelling of the name: another key
+    EXPECT_THROW(log.Laden1Click(), std::runtime_error);
+    form.Memo1.assign({kEntry2});
+
+    EXPECT_FALSE(log.saveAutomatically(kEntry2));
+    EXPECT_FALSE(log.saveAutomatically(kEntry2));
+    EXPECT_THROW(log.berechnen2Click(), std::runtime_error);
+    EXPECT_EQ(readBytes(path), stored);
+    ASSERT_EQ(ui.boxes.size(), 1u) << "a save held back is reported once";
+    EXPECT_NE(ui.boxes[0].text.find(path), std::string::npos);
+    EXPECT_NE(ui.boxes[0].text.find("keine lesbaren"), std::string::npos);
+    EXPECT_TRUE(log.holdsUnsavedEntries());
+
+    state.ScrambleKey = '/';  // the name as it was first saved
+    EXPECT_TRUE(log.saveAutomatically(kEntry2));
+    EXPECT_EQ(plainOnDisk(), kEntry1 + "\r\n" + kEntry2 + "\r\n");
+    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kEntry2}));
+    EXPECT_EQ(form.ListView1.size(), 2u);
+    EXPECT_FALSE(log.holdsUnsavedEntries());
+}
+
+TEST_F(LogFileTest, a_load_keeps_the_entries_that_no_save_brought_to_a_file) {
+    state.LogFileName = dir.file("fehlt/verbindungen.log");  // a folder that does not exist
+    form.Memo1.assign({kEntry2});
+    EXPECT_FALSE(log.saveAutomatically(kEntry2));
+    storeLog({kEntry1});
+    log.Laden1Click();
+    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kEntry2}));
+    EXPECT_TRUE(log.saveAutomatically(kEntry2));
+    EXPECT_EQ(plainOnDisk(), kEntry1 + "\r\n" + kEntry2 + "\r\n");
 }
 
 TEST_F(LogFileTest, new_empties_memo_and_list_but_not_the_file) {

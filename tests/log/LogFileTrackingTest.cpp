@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "fakes/Rig.h"
+#include "fakes/TempDir.h"
 #include "log/LogFileTestDir.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
@@ -63,7 +70,7 @@ TEST(LogFileTracking, closed_connection_reaches_the_file_in_its_stored_form) {
     EXPECT_TRUE(t.rig.ui.boxes.empty());
 }
 
-TEST(LogFileTracking, failed_automatic_save_keeps_one_entry_and_reports_once) {
+TEST(LogFileTracking, failed_automatic_save_keeps_one_entry_and_its_journal_and_reports_once) {
     TestDir dir;
     Tracking t;
     t.saveAutomaticallyTo(dir.path());  // a directory: the save cannot replace it
@@ -76,7 +83,7 @@ TEST(LogFileTracking, failed_automatic_save_keeps_one_entry_and_reports_once) {
     EXPECT_EQ(t.rig.form.ListView1.size(), 1u);
     ASSERT_EQ(t.rig.ui.boxes.size(), 1u);
     EXPECT_NE(t.rig.ui.boxes[0].text.find("konnte nicht gespeichert werden"), std::string::npos);
-    EXPECT_EQ(t.rig.settings.value("tz"), "-");
+    EXPECT_GT(t.rig.settings.value("tz").size(), 22u) << "the entry's only copy outside the memo";
     EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -109,6 +116,96 @@ TEST(LogFileTracking, automatic_load_creates_a_missing_file_and_loads_it_next_ti
 
     t.connect(10);
     EXPECT_EQ(decodedLog(path, path), t.rig.form.Memo1.items());
+}
+
+// A log the automatic load cannot take never stops tracking: its reason is shown
+// once, the stored name is not forced back into Edit1, and the file is not written.
+TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on) {
+    struct Case {
+        const char* what;
+        std::function<void(const TestDir&)> arrange;  // makes what "monat.log" is
+        std::string name;                             // the stored name, in the test's folder
+        std::string reason;
+        std::size_t entriesShown = 2;  // the two new ones, and the file's own where it reads
+        std::string notSaved = "sich die Datei nicht lesen";
+        bool needsPlainUser = false;
+    };
+    const Case cases[] = {
+        {"written under another spelling of its name",
+         [](const TestDir& d) {
+             writeBytes(d.file("monat.log"), storedFormOf({kOldEntry}, ScrambleKeyOf("x")));
+         },
+         "monat.log", "keine lesbaren"},
+        {"in a missing folder", [](const TestDir&) {}, "fehlt/monat.log", std::strerror(ENOENT)},
+        {"a directory",
+         [](const TestDir& d) { std::filesystem::create_directory(d.file("monat.log")); },
+         "monat.log", std::strerror(EISDIR)},
+        {"read-only",
+         [](const TestDir& d) {
+             writeBytes(d.file("monat.log"), storedFormOf({kOldEntry}, '/'));
+             ::chmod(d.file("monat.log").c_str(), 0444);
+         },
+         "monat.log", std::strerror(EACCES), 3, "konnte nicht gespeichert werden", true},
+    };
+    for (const auto& c : cases) {
+        if (c.needsPlainUser && !permissionsBind()) continue;  // root opens any file
+        SCOPED_TRACE(c.what);
+        TempDir cwd;  // the user's new name below is relative
+        TestDir dir;
+        c.arrange(dir);
+        const std::string path = dir.file(c.name);
+        const std::string before = std::filesystem::is_regular_file(path) ? readBytes(path) : "";
+        Tracking t;
+        t.rig.settings.values = {
+            {"a-laden", "1"}, {"a-speichern", "1"}, {"count", "0"}, {"datei-name", path}};
+        for (int i = 0; i < 3; ++i)
+            t.tick();
+        ASSERT_EQ(t.rig.ui.boxes.size(), 1u) << t.rig.ui.texts().back();
+        EXPECT_NE(t.rig.ui.boxes[0].text.find(path), std::string::npos) << t.rig.ui.boxes[0].text;
+        EXPECT_NE(t.rig.ui.boxes[0].text.find(c.reason), std::string::npos)
+            << t.rig.ui.boxes[0].text;
+
+        t.connect(5);
+        t.connect(5);
+        for (int i = 0; i < 3; ++i)
+            t.tick();
+        EXPECT_EQ(t.rig.form.Memo1.size(), c.entriesShown);
+        EXPECT_EQ(t.rig.form.ListView1.size(), c.entriesShown);
+        if (std::filesystem::is_regular_file(path)) {
+            EXPECT_EQ(readBytes(path), before);
+        }
+        ASSERT_EQ(t.rig.ui.boxes.size(), 2u) << "the withheld save is reported once";
+        EXPECT_NE(t.rig.ui.boxes[1].text.find(path), std::string::npos);
+        EXPECT_NE(t.rig.ui.boxes[1].text.find(c.notSaved), std::string::npos)
+            << t.rig.ui.boxes[1].text;
+        EXPECT_GT(t.rig.settings.value("tz").size(), 22u);
+
+        t.rig.form.Edit1.setText("anders.log");
+        t.tick();
+        EXPECT_EQ(t.rig.form.Edit1.text(), "anders.log") << "the user can get out";
+        ::chmod(path.c_str(), 0644);
+    }
+}
+
+TEST(LogFileTracking, entries_kept_while_the_log_was_unreadable_are_saved_once_its_name_is_right) {
+    TempDir dir;  // the working directory: the names below are relative
+    const std::string spelledFirst = "./monat.log";  // the key is the name's first character
+    writeBytes("monat.log", storedFormOf({kOldEntry}, ScrambleKeyOf(spelledFirst)));
+    Tracking t;
+    t.rig.settings.values = {
+        {"a-laden", "1"}, {"a-speichern", "1"}, {"count", "0"}, {"datei-name", "monat.log"}};
+    t.tick();
+    t.connect(5);
+    t.rig.form.Edit1.setText(spelledFirst);
+    t.tick();
+    t.connect(5);
+
+    const Lines memo = t.rig.form.Memo1.items();
+    ASSERT_EQ(memo.size(), 3u);
+    EXPECT_EQ(memo[0], kOldEntry);
+    EXPECT_EQ(decodedLog("monat.log", spelledFirst), memo);
+    EXPECT_EQ(t.rig.form.ListView1.size(), 3u);
+    EXPECT_EQ(t.rig.settings.value("tz"), "-");
 }
 
 }  // namespace minzaro::test

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <filesystem>
+#include <stdexcept>
+
 #include "fakes/Rig.h"
+#include "fakes/TempDir.h"
 #include "tariffs/DialogRows.h"
+#include "tracking/HandlerGuard.h"
 
 namespace minzaro::test {
 namespace {
@@ -45,6 +52,66 @@ TEST_F(TariffSplit, DoesNotSplitOnASaturday) {
     ASSERT_EQ(rig.form.Memo1.size(), 1u);
     EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)),
               std::make_pair(std::string("17:30:00"), std::string("18:20:00")));
+}
+
+// Whatever the split's completion meets, the connection goes on in a new entry,
+// and every line that reaches the log is a whole entry.
+TEST_F(TariffSplit, a_split_whose_save_or_journal_fails_still_opens_the_new_entry) {
+    struct Failure {
+        const char* what;
+        std::function<void(Rig&)> arrange;
+        std::size_t boxes;
+    };
+    const Failure failures[] = {
+        {"the automatic save fails",
+         [](Rig& r) {
+             std::filesystem::create_directory("ordner");
+             r.form.Edit1.setText("ordner");  // a directory: no save can replace it
+             r.tick();
+             r.form.CheckBox1.setChecked(true);
+         },
+         1},
+        {"the journal cannot be emptied",
+         [](Rig& r) {
+             r.settings.beforeWrite = [](const auto& values) {
+                 if (values.front() == std::pair<std::string, std::string>{"tz", "-"})
+                     throw std::runtime_error("Die Einstellungen lassen sich nicht schreiben.");
+             };
+         },
+         1},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        TempDir dir;
+        Rig r;
+        HandlerGuard guard(r.ui);
+        r.clock.set("16.12.2026", "17:29:59");
+        r.tick();
+        failure.arrange(r);
+        fillRow(r.program.AboutBox2, 0, true, kWorkdays, "08:00", "18:00", "2.5");
+        r.clock.advance(1);
+        r.connection.dialConnections = 1;
+        guard.run("Timer1Timer", [&] { r.tick(); });
+        while (r.clock.timeText() != "18:00:05")
+            guard.run("Timer1Timer", [&] { r.second(); });
+        EXPECT_EQ(r.state.EntryOpen, 1);
+        EXPECT_EQ(r.form.Edit3.text(), "16.12.2026   18:00:00");
+        r.settings.beforeWrite = nullptr;
+        for (int i = 0; i < 60; ++i)
+            guard.run("Timer1Timer", [&] { r.second(); });
+        r.connection.dialConnections = 0;
+        guard.run("Timer1Timer", [&] { r.second(); });
+
+        ASSERT_EQ(r.form.Memo1.size(), 2u);
+        EXPECT_EQ(startAndEnd(r.form.Memo1.at(0)),
+                  std::make_pair(std::string("17:30:00"), std::string("18:00:00")));
+        EXPECT_EQ(startAndEnd(r.form.Memo1.at(1)),
+                  std::make_pair(std::string("18:00:00"), std::string("18:01:06")));
+        FieldArray fields;
+        for (const auto& line : r.form.Memo1.items())
+            EXPECT_EQ(SplitFields(line, ' ', fields), 6) << line;
+        EXPECT_EQ(r.ui.boxes.size(), failure.boxes);
+    }
 }
 
 }  // namespace

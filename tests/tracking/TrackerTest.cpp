@@ -116,6 +116,14 @@ TEST_F(Tracker, StartDelayCountsDownBeforeTheClockRuns) {
     EXPECT_EQ(rig.form.Label20.text(), "00:00:01");
 }
 
+TEST_F(Tracker, StartDelayIsReadAsTheDelayBoxChecksIt) {
+    rig.form.Edit4.setText("$3");  // hexadecimal, as the delay box accepts it
+    rig.goOnline();
+    rig.form1.Timer2Timer();
+    EXPECT_EQ(rig.form.Edit4.text(), "2");
+    EXPECT_EQ(rig.state.ClockStarted, 0);
+}
+
 TEST_F(Tracker, ClockCarriesAcrossMidnightAndTheYearEnd) {
     rig.clock.set("31.12.2026", "23:59:00");
     rig.form.Edit4.setText("0");
@@ -181,6 +189,7 @@ TEST_F(Tracker, DelayBoxRepairsInvalidInput) {
         r.form.Edit4.setText(c.typed);
         EXPECT_EQ(r.form.Edit4.text(), c.shown) << c.typed;
         EXPECT_EQ(r.ui.texts(), std::vector<std::string>{c.message}) << c.typed;
+        EXPECT_EQ(r.ui.boxes.back().kind, "message") << "a plain box, without an icon";
     }
 }
 
