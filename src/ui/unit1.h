@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QMainWindow>
-#include <QTimer>
 
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
@@ -46,13 +45,8 @@ private:
     Program& program_;
     TForm1& form1_;
     HandlerGuard& guard_;
-#include <QTimer>
-
-#include "tracking/HandlerGuard.h"
-#include "tracking/Program.h"
-#include "ui/Bind.h"
-#include "ui/MainTimers.h"
-#include "ui/TrayIcon.h"
+    MainTimers timers_;
+    TrayIcon tray_;
 };
 
 }  // namespace minzaro::ui
