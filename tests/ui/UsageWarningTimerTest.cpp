@@ -14,10 +14,11 @@ namespace minzaro::test {
 // gains the daily budget.
 TEST(UsageWarningTimer, notifies_once_each_second_and_shows_the_budget_in_the_tray) {
     Rig rig;
-    rig.state.DateText = "11.12.2026";
+    rig.clock.set("11.12.2026", "10:00:00");
     rig.state.LogFileName = "dez.log";
-    rig.state.TimeLimitOn = 1;
-    rig.program.AboutBox1.TimeLimitHours = 10;
+    // A time limit of 10 hours, switched on, as the dialog stores it: the ticks that
+    // run here load it.
+    rig.settings.values = {{"stunden", "10"}, {"schalter1", "1"}, {"zeit-aktiv", "1"}};
     rig.form.Memo1.assign({"01.12.2026   08:00:00   16:30:00   08:30 1.00 MByte"});
     HandlerGuard guard(rig.ui);
     FakeNotifier desktop;

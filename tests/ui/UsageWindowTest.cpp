@@ -49,7 +49,8 @@ struct UsageWindowRig {
 QAction* statistikAction(QMainWindow& window) {
     for (QAction* menu : window.menuBar()->actions()) {
         if (menu->text() != QStringLiteral("&Optionen")) continue;
-        return menu->menu()->actions().last();
+        for (QAction* action : menu->menu()->actions())
+            if (action->text() == QStringLiteral("&Statistik")) return action;
     }
     return nullptr;
 }
@@ -67,7 +68,7 @@ std::vector<std::string> seriesNames(QChart* chart) {
 
 }  // namespace
 
-TEST(UsageWindow, opens_from_the_end_of_the_options_menu_with_the_month_day_by_day) {
+TEST(UsageWindow, opens_from_the_options_menu_with_the_month_day_by_day) {
     UsageWindowRig m;
     QAction* action = statistikAction(m.window_);
     ASSERT_NE(action, nullptr);
