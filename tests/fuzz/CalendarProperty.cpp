@@ -19,6 +19,7 @@ int calendarWeekday(int day, int month, int year) {
 }
 
 bool inRange(int day, int month, int year) {
+    if (year < 2000 || year > 2051) return false;  // chrono's year holds only 16 bits
     const auto date = std::chrono::year(year) / std::chrono::month(static_cast<unsigned>(month)) /
                       std::chrono::day(static_cast<unsigned>(day));
     return date.ok() && date >= std::chrono::year(2000) / 3 / 1 &&

@@ -33,7 +33,8 @@ for target in $targets; do
     kept="$here/crashes/$target"
     replay="$seeds"
     if [ -d "$kept" ]; then replay="$seeds $kept"; fi
-    echo "== $target: replaying $(ls $replay | wc -l) inputs"
+    # shellcheck disable=SC2086
+    echo "== $target: replaying $(find $replay -type f | wc -l) inputs"
     # shellcheck disable=SC2086
     if ! "$binary" -runs=0 $replay >"$scratch/$target.replay" 2>&1; then
         tail -n 30 "$scratch/$target.replay"
