@@ -10,6 +10,11 @@
 
 namespace minzaro {
 
+// What the limit watch may judge. A limit is known only once its dialog has
+// loaded it, and only a stored text that the dialog's OK would accept is a limit:
+// an empty, negative or garbled value leaves the limit off rather than at 0.
+enum class LimitState : std::uint8_t { NotLoaded, Valid, Invalid };
+
 // The names under which a limit dialog keeps its number and its two boxes.
 struct LimitSettingNames {
     const char* number;

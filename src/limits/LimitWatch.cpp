@@ -12,6 +12,13 @@ namespace {
 // The time alarm comes this many minutes before the limit, as the dialog says.
 constexpr std::int64_t kTimeWarningMinutes = 5;
 
+constexpr const char* kInvalidHours =
+    "Das gespeicherte Zeitlimit ist keine gültige Zahl. Die Zeitfunktion bleibt aus, bis Sie "
+    "unter \"Zeitlimit Einstellungen\" eine Stundenzahl eingeben.";
+constexpr const char* kInvalidMByte =
+    "Das gespeicherte Traffic-Limit ist keine gültige Zahl. Die Traffic-Funktion bleibt aus, "
+    "bis Sie unter \"Traffic Einstellungen\" eine MByte-Zahl eingeben.";
+
 }  // namespace
 
 void LimitWatch::check() {
@@ -21,25 +28,22 @@ void LimitWatch::check() {
 
 // The clock and the traffic total keep a closed connection's values until the next
 // one opens, and that connection is in the log by then: they count only while open.
-long double LimitWatch::trafficTotal() {
+long double LimitWatch::trafficTotal() const {
     long double sum = 0;
-    FieldArray& fields = state_.Fields;
+    FieldArray fields;
     for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
         // A line without traffic fields reads as 0 KByte.
         SplitFields(form_.Memo1.at(i) + " 0 KByte", ' ', fields);
-        const long double value = readDecimal(fields.field(5)).value;
-        std::string unit = fields.field(6);
-        if (unit.size() >= 2 && unit[1] == 'b') unit[1] = 'B';  // "Kbyte" as the totals write it
-        sum += value * KByteFactor(unit);
+        sum += LoggedKByte(fields.field(5), fields.field(6));
     }
     if (state_.EntryOpen == 1) sum += state_.TrafficTotal;
     return sum;
 }
 
-std::int64_t LimitWatch::minutesTotal() {
+std::int64_t LimitWatch::minutesTotal() const {
     std::int64_t hours = 0;
     std::int64_t minutes = 0;
-    FieldArray& fields = state_.Fields;
+    FieldArray fields;
     for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
         SplitFields(form_.Memo1.at(i), ' ', fields);
         const std::string duration = fields.field(4);
@@ -52,7 +56,30 @@ std::int64_t LimitWatch::minutesTotal() {
     return total;
 }
 
+// A limit still at its start value, or read from a text that is no limit, is
+// never judged: it would fire at 0 and could hang up. An invalid one is said
+// once, until a valid limit replaces it.
+bool LimitWatch::mayJudge(LimitState limit, bool& said, int panel, const char* offText,
+                          const char* invalidText) {
+    if (limit == LimitState::Valid) {
+        said = false;
+        return true;
+    }
+    if (limit == LimitState::Invalid) {
+        form_.StatusBar1.setPanel(panel, offText);
+        if (!said) {
+            said = true;  // first: the timers keep ticking under the box
+            ui_.information(invalidText);
+        }
+    }
+    return false;
+}
+
 void LimitWatch::trafficCheck() {
+    if (!mayJudge(trafficDialog_.TrafficLimitState, trafficInvalidSaid_, 1,
+                  "Traffic-Funktion ist Aus", kInvalidMByte)) {
+        return;
+    }
     // In 64 bits: a limit of 2097152 MByte or more must not wrap to a negative one.
     const auto limit =
         static_cast<long double>(std::int64_t{trafficDialog_.TrafficLimitMByte} * 1024);
@@ -65,6 +92,10 @@ void LimitWatch::trafficCheck() {
 }
 
 void LimitWatch::timeCheck() {
+    if (!mayJudge(timeDialog_.TimeLimitState, timeInvalidSaid_, 0, "Zeitfunktion ist Aus",
+                  kInvalidHours)) {
+        return;
+    }
     const std::int64_t threshold =
         std::int64_t{timeDialog_.TimeLimitHours} * 60 - kTimeWarningMinutes;
     if (minutesTotal() >= threshold && timeDialog_.TimeAlarmFired == 0) {

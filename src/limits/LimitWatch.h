@@ -29,15 +29,17 @@ public:
 
     void check();
 
-    // KByte of the log and of the connection in progress.
-    [[nodiscard]] long double trafficTotal();
-    // Whole minutes of the log and of the connection in progress.
-    [[nodiscard]] std::int64_t minutesTotal();
+    // KByte of the log and of the connection in progress. Reads, changes nothing.
+    [[nodiscard]] long double trafficTotal() const;
+    // Whole minutes of the log and of the connection in progress. Reads, changes nothing.
+    [[nodiscard]] std::int64_t minutesTotal() const;
 
 private:
     void trafficCheck();
     void timeCheck();
     void alarm(std::uint8_t& fired, const char* cutText, const char* reachedText);
+    [[nodiscard]] bool mayJudge(LimitState limit, bool& said, int panel, const char* offText,
+                                const char* invalidText);
 
     MainForm& form_;
     TrackerState& state_;
@@ -46,6 +48,8 @@ private:
     HangUp& hangUp_;
     Sound& sound_;
     UserInterface& ui_;
+    bool timeInvalidSaid_ = false;
+    bool trafficInvalidSaid_ = false;
 };
 
 }  // namespace minzaro

@@ -9,6 +9,16 @@ namespace {
 constexpr LimitSettingNames kNames{"stunden", "schalter1", "schalter2"};
 }  // namespace
 
+const char* hoursRefusal(std::string_view text) {
+    const IntegerReading hours = readInteger(text);
+    if (!hours.ok) return "Es sind nur Zahlen möglich.";
+    if (static_cast<std::uint16_t>(hours.value) == 0) {
+        return "Geben Sie eine Zahl die Größe als 0 ist ein.";
+    }
+    if (hours.value < 0) return "Es gibt keine minus Stunden.";
+    return nullptr;
+}
+
 TAboutBox1::TAboutBox1(SettingsStore& settings, UserInterface& ui) : settings_(settings), ui_(ui) {
     Edit1.onChange = [this] { Edit1Change(); };
     CheckBox1.onClick = [this] { CheckBox1Click(); };
@@ -42,6 +52,7 @@ void TAboutBox1::LoadLimitSettings() {
     const StoredLimit stored = StoredLimit::read(settings_, kNames);
     TimeLimitText = stored.number;
     TimeLimitHours = readInteger(TimeLimitText).value;
+    TimeLimitState = hoursRefusal(TimeLimitText) ? LimitState::Invalid : LimitState::Valid;
     CheckBox1.setChecked(stored.functionOn);
     CheckBox2.setChecked(stored.hangUp);
     Edit1.setText(TimeLimitText);
@@ -57,16 +68,12 @@ void TAboutBox1::refuse(const char* text) {
 }
 
 void TAboutBox1::OKButtonClick() {
-    const IntegerReading hours = readInteger(Edit1.text());
-    if (!hours.ok) return refuse("Es sind nur Zahlen möglich.");
-    if (static_cast<std::uint16_t>(hours.value) == 0) {
-        return refuse("Geben Sie eine Zahl die Größe als 0 ist ein.");
-    }
     // A refused number must not become the limit: the watch would fire (and hang
     // up) at once while the dialog is still asking for a valid one.
-    if (hours.value < 0) return refuse("Es gibt keine minus Stunden.");
+    if (const char* refusal = hoursRefusal(Edit1.text())) return refuse(refusal);
     einstellungen_speichern();
-    TimeLimitHours = hours.value;
+    TimeLimitHours = readInteger(Edit1.text()).value;
+    TimeLimitState = LimitState::Valid;
     TimeDialogConfirmed = 1;
     TimeAlarmFired = 0;
 }

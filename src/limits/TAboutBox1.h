@@ -2,13 +2,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "limits/LimitSettings.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
 #include "tracking/Fields.h"
 #include "tracking/TrackerState.h"
 
 namespace minzaro {
+
+// Why the time dialog's OK refuses an hours text, or nullptr when it accepts it.
+[[nodiscard]] const char* hoursRefusal(std::string_view text);
 
 // The time-limit dialog "Zeit Einstellungen": a limit in hours, the box that
 // switches the time watch on, and the hidden box that makes both alarms hang up.
@@ -35,6 +40,7 @@ public:
     void einstellungen_speichern();
 
     std::int32_t TimeLimitHours = 0;
+    LimitState TimeLimitState = LimitState::NotLoaded;  // what the watch may judge
     std::string TimeLimitText;
     std::uint8_t TimeFunctionOn = 0;
     std::uint8_t HangUpOnLimit = 0;  // read by the limit watch for both limits

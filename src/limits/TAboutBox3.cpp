@@ -9,6 +9,16 @@ namespace {
 constexpr LimitSettingNames kNames{"stunden2", "schalter1a", "schalter2a"};
 }  // namespace
 
+const char* mbyteRefusal(std::string_view text) {
+    const DecimalReading decimal = readDecimal(text);
+    if (!decimal.ok) return "Es sind nur Zahlen möglich.";
+    if (decimal.value == 0) return "Geben Sie eine Zahl die Größe als 0 ist ein.";
+    const IntegerReading mbyte = readInteger(text);
+    if (!mbyte.ok) return "Die Byte angabe ist ein üngüldiger wert.";
+    if (mbyte.value < 0) return "Es gibt keine minus Bytes.";
+    return nullptr;
+}
+
 TAboutBox3::TAboutBox3(SettingsStore& settings, UserInterface& ui) : settings_(settings), ui_(ui) {
     CheckBox1.onClick = [this] { CheckBox1Click(); };
 }
@@ -33,6 +43,7 @@ void TAboutBox3::LoadLimitSettings() {
     const StoredLimit stored = StoredLimit::read(settings_, kNames);
     TrafficLimitText = stored.number;
     TrafficLimitMByte = readInteger(TrafficLimitText).value;
+    TrafficLimitState = mbyteRefusal(TrafficLimitText) ? LimitState::Invalid : LimitState::Valid;
     CheckBox1.setChecked(stored.functionOn);
     CheckBox2.setChecked(stored.hangUp);
     Edit1.setText(TrafficLimitText);
@@ -48,14 +59,10 @@ void TAboutBox3::refuse(const char* text) {
 }
 
 void TAboutBox3::Button1Click() {
-    const DecimalReading decimal = readDecimal(Edit1.text());
-    if (!decimal.ok) return refuse("Es sind nur Zahlen möglich.");
-    if (decimal.value == 0) return refuse("Geben Sie eine Zahl die Größe als 0 ist ein.");
-    const IntegerReading mbyte = readInteger(Edit1.text());
-    if (!mbyte.ok) return refuse("Die Byte angabe ist ein üngüldiger wert.");
-    if (mbyte.value < 0) return refuse("Es gibt keine minus Bytes.");
+    if (const char* refusal = mbyteRefusal(Edit1.text())) return refuse(refusal);
     einstellungen_speichern1();
-    TrafficLimitMByte = mbyte.value;
+    TrafficLimitMByte = readInteger(Edit1.text()).value;
+    TrafficLimitState = LimitState::Valid;
     TrafficDialogConfirmed = 1;
     TrafficAlarmFired = 0;
 }

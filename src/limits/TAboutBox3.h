@@ -2,13 +2,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "limits/LimitSettings.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
 #include "tracking/Fields.h"
 #include "tracking/TrackerState.h"
 
 namespace minzaro {
+
+// Why the traffic dialog's OK refuses an MByte text, or nullptr when it accepts it.
+[[nodiscard]] const char* mbyteRefusal(std::string_view text);
 
 // The traffic-limit dialog "Traffic-Function": a limit in MByte and the box that
 // switches the traffic watch on. Its hidden box is stored but drives nothing: the
@@ -34,6 +39,7 @@ public:
     void einstellungen_speichern1();
 
     std::int32_t TrafficLimitMByte = 0;
+    LimitState TrafficLimitState = LimitState::NotLoaded;  // what the watch may judge
     std::string TrafficLimitText;
     std::uint8_t TrafficFunctionOn = 0;
     std::uint8_t TrafficAlarmFired = 0;

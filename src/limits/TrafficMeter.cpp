@@ -1,6 +1,8 @@
 #include "limits/TrafficMeter.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "limits/TrafficText.h"
 #include "tracking/NumberReading.h"
@@ -9,25 +11,20 @@ namespace minzaro {
 
 namespace {
 
-// The counters wrap at 2^32; the difference taken modulo 2^32 and read as signed
-// counts a wrap correctly and shows a fallen counter as negative.
-std::int32_t difference(std::uint32_t now, std::uint32_t before) {
-    return static_cast<std::int32_t>(now - before);
+// The hidden labels show the counters as a 32-bit signed number, as they always did.
+std::string signedText(std::uint64_t counter) {
+    return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(counter)));
 }
 
-std::string signedText(std::uint32_t counter) {
-    return std::to_string(static_cast<std::int32_t>(counter));
+std::int32_t deltaOut(std::uint64_t bytes) {
+    return static_cast<std::int32_t>(
+        std::min<std::uint64_t>(bytes, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
 
 bool TrafficMeter::FormCreate() {
-    try {
-        measuredName_ = settings_.read("messen");
-    } catch (const std::exception&) {
-        // An unreadable store must not stop the meter: measure by the row rule.
-        measuredName_.clear();
-    }
+    followMeasuredName();
     MeasuredRow = kNoRow;
     const bool readable = table_.read(rows_);
     if (!readable) {
@@ -52,45 +49,68 @@ void TrafficMeter::Timer3Timer() {
     getPacketCounts(InDeltaWindow[DeltaWindowIndex], OutDeltaWindow[DeltaWindowIndex]);
 }
 
-bool TrafficMeter::readMeasured(InterfaceRow& row) {
-    if (!measuredName_.empty()) {
-        if (table_.readByName(measuredName_, row)) return true;
-        // A dial-up link exists only while dialled; while it is away nothing passes.
-        rebase_ = true;
-        form_.Label28.setText("0.00 KByte/s");
-        return false;
+// "messen" may be changed while the program runs; the store answers from its
+// cache, so asking at every sample costs no file access.
+void TrafficMeter::followMeasuredName() {
+    std::string name;
+    try {
+        name = settings_.read("messen");
+    } catch (const std::exception&) {
+        return;  // an unreadable store must not stop the meter: keep what it measured
     }
+    if (name == measuredName_) return;
+    measuredName_ = std::move(name);
+    haveBase_ = false;
+}
+
+// False when the interface is away or the table cannot be read: the sample is
+// skipped whole, and the base is kept for the interface's return.
+bool TrafficMeter::readMeasured(InterfaceRow& row) {
+    if (!measuredName_.empty()) return table_.readByName(measuredName_, row);
     if (MeasuredRow <= 0) return false;
     if (!table_.read(rows_)) return false;
-    // The row keeps its position; a table that has shrunk below it reads as zeros.
+    // The row keeps its position; whatever interface stands there is measured.
     const auto index = static_cast<std::size_t>(MeasuredRow - 1);
-    row = index < rows_.size() ? rows_[index] : InterfaceRow{};
+    if (index >= rows_.size()) return false;
+    row = rows_[index];
     return true;
 }
 
+bool TrafficMeter::continuesBase(const InterfaceRow& row) const {
+    return haveBase_ && row.name == baseName_ && row.index == baseIndex_ &&
+           row.inOctets >= LastInOctets && row.outOctets >= LastOutOctets;
+}
+
 void TrafficMeter::getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta) {
+    followMeasuredName();
     InterfaceRow row;
-    if (!readMeasured(row)) return;
-    if (rebase_) {
-        // A link that came back counts from zero again: take its counters as the base.
-        rebase_ = false;
+    if (!readMeasured(row)) {
+        // A dial-up link exists only while dialled; while it is away nothing passes.
+        // Whatever comes back under its name is judged by continuesBase.
+        if (!measuredName_.empty()) form_.Label28.setText("0.00 KByte/s");
+        return;
+    }
+    if (!continuesBase(row)) {
+        haveBase_ = true;
+        baseName_ = row.name;
+        baseIndex_ = row.index;
         LastInOctets = row.inOctets;
         LastOutOctets = row.outOctets;
     }
-    const std::int32_t in = difference(row.inOctets, LastInOctets);
-    const std::int32_t out = difference(row.outOctets, LastOutOctets);
+    const std::uint64_t in = row.inOctets - LastInOctets;
+    const std::uint64_t out = row.outOctets - LastOutOctets;
     form_.Label30.setText(signedText(row.inOctets) + " byte");
     if (state_.TrafficFirstSample == 0) {
-        state_.TrafficTotal += ToKByte(in);
+        state_.TrafficTotal += ToKByte(static_cast<long double>(in));
         form_.Label26.setText(TrafficText(state_.TrafficTotal));
         form_.Label27.setText(signedText(row.outOctets));
     } else {
         state_.TrafficFirstSample = 0;
     }
-    form_.Label28.setText(Fixed2(ToKByte(in)) + " KByte/s");
-    form_.Label29.setText(Fixed2(ToKByte(out)) + " KByte");
-    outDelta = out < 0 ? 0 : out;
-    inDelta = in < 0 ? 0 : in;
+    form_.Label28.setText(Fixed2(ToKByte(static_cast<long double>(in))) + " KByte/s");
+    form_.Label29.setText(Fixed2(ToKByte(static_cast<long double>(out))) + " KByte");
+    outDelta = deltaOut(out);
+    inDelta = deltaOut(in);
     LastInOctets = row.inOctets;
     LastOutOctets = row.outOctets;
 }

@@ -15,6 +15,12 @@ namespace minzaro {
 
 // Traffic and speed of the measured interface into Label26 and Label28. Only the
 // incoming bytes count towards TrafficTotal; the outgoing ones go to hidden labels.
+//
+// Only bytes that really passed are counted. A sample counts the rise of the
+// counters since the previous one when it reads the same interface (same name and
+// kernel index) and neither counter fell; a wrap of the 32-bit view counts, since
+// the kernel's 64-bit counter still rose. An interface that vanished, came back
+// or restarted its counters gives a new base instead, and the sample counts 0.
 class TrafficMeter {
 public:
     static constexpr int kNoRow = -1;
@@ -29,8 +35,8 @@ public:
     [[nodiscard]] bool FormCreate();
     void Timer3Timer();
 
-    // One sample. The deltas are the bytes since the previous sample, 0 when the
-    // counter fell; when nothing could be read they keep their values.
+    // One sample. The deltas are the bytes since the previous sample, 0 when a new
+    // base was taken; when nothing could be read they keep their values.
     void getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta);
 
     // 1-based position of the measured row in the table; kNoRow when none qualifies.
@@ -38,6 +44,8 @@ public:
 
 private:
     [[nodiscard]] bool readMeasured(InterfaceRow& row);
+    void followMeasuredName();
+    [[nodiscard]] bool continuesBase(const InterfaceRow& row) const;
 
     MainForm& form_;
     TrackerState& state_;
@@ -47,10 +55,12 @@ private:
 
     std::vector<InterfaceRow> rows_;  // reused by every sample
     std::string measuredName_;        // "messen": an interface chosen by name, else the row rule
-    bool rebase_ = false;             // the named interface was away: its counters start anew
+    bool haveBase_ = false;           // the Last* counters belong to baseName_ and baseIndex_
+    std::string baseName_;
+    int baseIndex_ = 0;
     int MeasuredRow = 0;
-    std::uint32_t LastInOctets = 0;
-    std::uint32_t LastOutOctets = 0;
+    std::uint64_t LastInOctets = 0;
+    std::uint64_t LastOutOctets = 0;
     std::array<std::int32_t, kDeltaSlots> InDeltaWindow{};
     std::array<std::int32_t, kDeltaSlots> OutDeltaWindow{};
     std::size_t DeltaWindowIndex = 0;

@@ -1,6 +1,8 @@
 #include "limits/TrafficText.h"
 
 #include <array>
+#include <cmath>
+#include <string>
 #include <utility>
 
 #include "tracking/NumberReading.h"
@@ -35,6 +37,19 @@ long double KByteFactor(std::string_view unit) {
         if (name == unit) return factor;
     }
     return 0.0L;
+}
+
+long double LoggedKByte(std::string_view number, std::string_view unit) {
+    std::string repaired(unit);
+    if (repaired.size() >= 2 && repaired[1] == 'b') repaired[1] = 'B';
+    const long double factor = KByteFactor(repaired);
+    if (factor == 0) return 0;
+    const DecimalReading reading = readDecimal(number);
+    if (!reading.ok || reading.value < 0) return 0;
+    // Even a log of many lines this large stays a finite sum.
+    constexpr long double kLargest = 1e300L;
+    const long double kbyte = reading.value * factor;
+    return kbyte <= kLargest ? kbyte : 0;
 }
 
 }  // namespace minzaro

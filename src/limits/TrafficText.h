@@ -16,4 +16,11 @@ namespace minzaro {
 // any other text, so an unknown unit adds nothing.
 [[nodiscard]] long double KByteFactor(std::string_view unit);
 
+// KByte of a log line's traffic: its number and its unit ("Kbyte", as older logs
+// wrote it, reads as "KByte"). The limit watch and the cost calculation both read
+// a line with it, so they never disagree. Only a number the program could have
+// written counts: a text that is no decimal number ("3,52", "1.2.3"), a negative
+// one, or one too large for any sum counts 0.
+[[nodiscard]] long double LoggedKByte(std::string_view number, std::string_view unit);
+
 }  // namespace minzaro

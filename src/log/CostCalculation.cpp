@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "limits/TrafficText.h"
 #include "log/Calendar.h"
 #include "tariffs/TariffTime.h"
 #include "tracking/FieldArray.h"
@@ -31,11 +32,13 @@ constexpr std::array<UnitScale, 4> kUnits{{{"KByte", kKilo},
                                            {"GByte", kKilo* kKilo* kKilo},
                                            {"TByte", kKilo* kKilo* kKilo* kKilo}}};
 
-// A number that is not a decimal, which only a hand-edited log or setting can
-// hold, counts as 0 rather than as its digits run together.
+// A price that is not a decimal, which only a hand-edited setting can hold, counts
+// as 0 rather than as its digits run together; so does one too large for any sum.
 long double decimalOrZero(const std::string& text) {
+    constexpr long double kLargest = 1e300L;
     const DecimalReading reading = readDecimal(text);
-    return reading.ok ? reading.value : 0;
+    return reading.ok && reading.value <= kLargest && reading.value >= -kLargest ? reading.value
+                                                                                 : 0;
 }
 
 // A duration part that is not wholly a number reads as 0; the parts are 8-bit.
@@ -44,12 +47,9 @@ std::uint8_t durationPart(const std::string& text) {
     return reading.ok ? static_cast<std::uint8_t>(reading.value) : 0;
 }
 
-long double lineTraffic(std::string unit, const std::string& number) {
-    if (unit.size() >= 2 && unit[1] == 'b') unit[1] = 'B';  // "Kbyte" as older logs wrote it
-    for (const UnitScale& scale : kUnits) {
-        if (unit == scale.unit) return decimalOrZero(number) * scale.bytes;
-    }
-    return 0;
+// Read as the limit watch reads it: both must count the same traffic for a line.
+long double lineTrafficBytes(const std::string& number, const std::string& unit) {
+    return LoggedKByte(number, unit) * kKilo;
 }
 
 // Price per minute of the first row that takes a line, or none.
@@ -78,7 +78,7 @@ void addLine(const std::string& line, const TariffTable& table, Totals& totals) 
     const std::string date = fields.field(1);
     const std::string start = fields.field(2);
     const std::string duration = fields.field(4);
-    totals.trafficBytes += lineTraffic(fields.field(6), fields.field(5));
+    totals.trafficBytes += lineTrafficBytes(fields.field(5), fields.field(6));
 
     SplitFields(date, '.', fields);
     const int weekday = WeekdayOf(leadingNumber(fields.field(1)), leadingNumber(fields.field(2)),
@@ -113,7 +113,7 @@ void showTraffic(TextField& label, long double bytes) {
 
 bool StartInWindow(std::int64_t fromHours, std::int64_t fromMinutes, std::int64_t toHours,
                    std::int64_t toMinutes, std::int64_t startHours, std::int64_t startMinutes) {
-    if (fromHours == 0 && fromMinutes == 0 && toHours == 0 && toMinutes == 0) return true;
+    if (isWholeDay(fromHours, fromMinutes, toHours, toMinutes)) return true;
     const std::int64_t from = minuteOfDay(fromHours, fromMinutes);
     const std::int64_t to = minuteOfDay(toHours, toMinutes);
     const std::int64_t start = minuteOfDay(startHours, startMinutes);

@@ -10,7 +10,7 @@ namespace minzaro {
 
 // True when a connection starting at start lies in the tariff window from..to, both
 // ends included; a window may run over midnight (22:00 to 6:00). A window from 0:00
-// to 0:00 is the whole day, as the tariff dialog takes it; other equal ends hold
+// to 0:00 or to 24:00 is the whole day, as the tariff dialog takes it; other equal ends hold
 // only their own minute. Times beyond the day run on into the next one (24:00 is
 // midnight).
 [[nodiscard]] bool StartInWindow(std::int64_t fromHours, std::int64_t fromMinutes,

@@ -7,13 +7,17 @@
 
 namespace minzaro {
 
-// One network interface as the traffic meter sees it. The counters are taken
-// modulo 2^32, so the meter's 32-bit wrap arithmetic holds.
+// One network interface as the traffic meter sees it. The byte counters are the
+// kernel's 64-bit ones: their low 32 bits wrap as a 32-bit counter would, while
+// the whole value tells such a wrap from a counter that started again.
 struct InterfaceRow {
     std::string name;
     std::uint32_t physAddrLen = 0;  // 0 for the loopback and for point-to-point links
-    std::uint32_t inOctets = 0;
-    std::uint32_t outOctets = 0;
+    std::uint64_t inOctets = 0;
+    std::uint64_t outOctets = 0;
+    // The kernel's index of the interface: a link that is taken away and made again
+    // under the same name gets a new one.
+    int index = 0;
 };
 
 // The kernel's interfaces in the order of their index.

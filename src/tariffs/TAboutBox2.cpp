@@ -1,5 +1,8 @@
 #include "tariffs/TAboutBox2.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "tariffs/TariffTime.h"
 #include "tracking/FieldArray.h"
 #include "tracking/NumberReading.h"
@@ -28,10 +31,18 @@ std::size_t weekdayOfColumn(int column) {
 }
 
 // One field of a time text as the validation reads it: the whole field must be an
-// integer; a missing or unreadable field marks the row's time as not given.
+// integer; a missing or unreadable field marks the row's time as not given. So
+// does a field that the cost calculation would read as another number: it takes
+// the leading decimal digits, so "$A", "+8" or "-1" and anything beyond the
+// field's 8 bits ("264" would pass as 8) would be charged under another window.
 std::uint8_t timePart(const FieldArray& fields, int i, bool& parseError) {
-    const IntegerReading reading = readInteger(fields.field(i));
-    if (!reading.ok) parseError = true;
+    const std::string& field = fields.field(i);
+    const IntegerReading reading = readInteger(field);
+    constexpr std::int32_t kLargest = 255;
+    if (!reading.ok || reading.value < 0 || reading.value > kLargest ||
+        leadingNumber(field) != reading.value) {
+        parseError = true;
+    }
     return static_cast<std::uint8_t>(reading.value);
 }
 
@@ -41,7 +52,7 @@ struct RowTimes {
     bool parseError = false;
 
     [[nodiscard]] bool allDay() const {
-        return fromHours == 0 && fromMinutes == 0 && toHours == 0 && toMinutes == 0;
+        return isWholeDay(fromHours, fromMinutes, toHours, toMinutes);
     }
     // Minutes of the day that the window covers; across midnight when it ends earlier
     // than it starts.
@@ -71,17 +82,27 @@ bool isPrice(const std::string& text) {
 }  // namespace
 
 std::string NormalizeTimeText(const std::string& text) {
-    FieldArray fields;
-    if (SplitFields(text, ':', fields) != 2) return text;
-    std::string hours = fields.field(1);
-    std::string minutes = fields.field(2);
-    // A field cut short by the splitter would lose the user's characters.
-    if (hours.size() >= FieldArray::kSlotCapacity || minutes.size() >= FieldArray::kSlotCapacity) {
-        return text;
+    // The fields as SplitFields takes them (":" before the first field and runs of
+    // ":" separate once, a ":" at the end opens an empty field), but of any length:
+    // the stored form keeps every character the user typed but those separators.
+    std::vector<std::string_view> fields;
+    const std::string_view whole(text);
+    std::size_t i = whole.find_first_not_of(':');
+    while (i != std::string_view::npos && fields.size() <= 2) {
+        const std::size_t end = std::min(whole.find(':', i), whole.size());
+        fields.push_back(whole.substr(i, end - i));
+        i = whole.find_first_not_of(':', end);
+        if (i == std::string_view::npos && end < whole.size()) fields.emplace_back();
     }
-    if (hours.size() == 1) hours.insert(0, "0");
-    if (minutes.size() == 1) minutes.insert(0, "0");
-    return hours + ":" + minutes;
+    if (fields.size() != 2) return text;
+    std::string normal;
+    normal.reserve(text.size() + 2);
+    for (std::size_t f = 0; f < 2; ++f) {
+        if (f == 1) normal += ':';
+        if (fields[f].size() == 1) normal += '0';
+        normal += fields[f];
+    }
+    return normal;
 }
 
 TAboutBox2::TAboutBox2(SettingsStore& settings, UserInterface& ui) : settings_(settings), ui_(ui) {

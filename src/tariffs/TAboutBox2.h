@@ -15,6 +15,7 @@ namespace minzaro {
 
 // A time text in its stored form: of exactly two fields at ":", a one-character
 // field gets a leading "0" (8:5 becomes 08:05); any other text stays as it is.
+// Nothing but surplus separators is ever left out, however long the text.
 [[nodiscard]] std::string NormalizeTimeText(const std::string& text);
 
 // The tariff dialog "Preis Einstellungen". Its controls are the working copy of the

@@ -11,4 +11,13 @@ bool TariffRow::appliesOn(int weekday) const {
            std::find(WeekdaySlot.begin(), WeekdaySlot.end(), weekday) != WeekdaySlot.end();
 }
 
+RowBoundary boundaryOf(const TariffRow& row, int weekday, std::string_view boundary) {
+    const int yesterday = (weekday + 6) % 7;
+    if (row.ToText == "24:00" && boundary == "00:00" && row.appliesOn(yesterday)) {
+        return RowBoundary::AtEnd;
+    }
+    if (!row.appliesOn(weekday)) return RowBoundary::NotToday;
+    return row.ToText == boundary ? RowBoundary::AtEnd : RowBoundary::NotAtEnd;
+}
+
 }  // namespace minzaro

@@ -115,7 +115,9 @@ DecimalReading readDecimal(std::string_view text) {
         if (negativeExponent) exponent = -exponent;
     }
     if (i != text.size()) return failed;
-    const long double value = mantissa * std::pow(10.0L, exponent - fractionDigits);
+    // A zero stays zero under any exponent: 0 × 10^5000 must not become 0 × infinity.
+    const long double value =
+        mantissa == 0 ? 0.0L : mantissa * std::pow(10.0L, exponent - fractionDigits);
     if (!std::isfinite(value)) return failed;
     return {negative ? -value : value, true};
 }
@@ -130,21 +132,62 @@ std::int32_t leadingNumber(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+// Figures are rounded as their decimal form reads, not as their binary value lies:
+// taken to 15 significant digits (finer than any figure here, coarser than the
+// noise of binary fractions), halves go away from zero. So 1.125 gives 1.13, and
+// 2.675 gives 2.68 although the nearest binary number lies just below 2.675.
 std::string Fixed2(long double value) {
     if (!std::isfinite(value)) return "0.00";
+    const bool negative = value < 0;
+    const long double magnitude = negative ? -value : value;
     // to_chars, not printf: the desktop's locale may use "," as the decimal point.
     std::array<char, 5000> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::fixed, 2);
+    constexpr long double kNoHundredths = 1e13L;  // 15 digits no longer reach the hundredths
+    if (magnitude >= kNoHundredths) {
+        const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                                std::chars_format::fixed, 2);
+        return error == std::errc{} ? std::string(buffer.data(), end) : "0.00";
+    }
+    constexpr int kSignificant = 15;
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                            std::chars_format::scientific, kSignificant - 1);
     if (error != std::errc{}) return "0.00";
-    std::string text(buffer.data(), end);
-    if (text == "-0.00") text = "0.00";
+    // "d.dddddddddddddde±x": the digits as one integer, and its power of ten.
+    std::uint64_t digits = 0;
+    const char* at = buffer.data();
+    for (; at != end && *at != 'e'; ++at) {
+        if (isDigit(*at)) digits = digits * 10 + static_cast<unsigned>(*at - '0');
+    }
+    int exponent = 0;
+    if (at != end) std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exponent);
+    // Hundredths = digits × 10^(exponent - 12), rounded half away from zero.
+    int shift = exponent - (kSignificant - 1) + 2;
+    std::uint64_t hundredths = digits;
+    for (; shift > 0; --shift)
+        hundredths *= 10;
+    if (shift < 0) {
+        constexpr int kBeyondAllDigits = 17;
+        if (-shift >= kBeyondAllDigits) {
+            hundredths = 0;
+        } else {
+            std::uint64_t divisor = 1;
+            for (; shift < 0; ++shift)
+                divisor *= 10;
+            const std::uint64_t rest = digits % divisor;
+            hundredths = digits / divisor + (rest * 2 >= divisor ? 1 : 0);
+        }
+    }
+    std::string text;
+    if (negative && hundredths != 0) text.push_back('-');
+    text.append(std::to_string(hundredths / 100));
+    text.push_back('.');
+    text.append(twoDigits(static_cast<unsigned>(hundredths % 100)));
     return text;
 }
 
 std::string twoDigits(unsigned value) {
     std::string text = std::to_string(value);
-    if (text.size() < 2) text.insert(0, "0");
+    if (text.size() < 2) text = {'0', text.front()};
     return text;
 }
 

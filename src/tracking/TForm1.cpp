@@ -140,8 +140,9 @@ void TForm1::startMinimized() {
 void TForm1::tariffSplit(int weekday, const std::string& boundary) {
     const TariffTable& table = tariffDialog_.table();
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        if (!table.rows[r].appliesOn(weekday)) continue;
-        if (table.rows[r].ToText != boundary) {
+        const RowBoundary at = boundaryOf(table.rows[r], weekday, boundary);
+        if (at == RowBoundary::NotToday) continue;
+        if (at == RowBoundary::NotAtEnd) {
             state.SplitDone[r] = 0;
             continue;
         }

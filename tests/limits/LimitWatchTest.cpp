@@ -39,10 +39,12 @@ protected:
     void timeLimit(std::int32_t hours) {
         state.TimeLimitOn = 1;
         time.TimeLimitHours = hours;
+        time.TimeLimitState = LimitState::Valid;
     }
     void trafficLimit(std::int32_t mbyte) {
         state.TrafficLimitOn = 1;
         traffic.TrafficLimitMByte = mbyte;
+        traffic.TrafficLimitState = LimitState::Valid;
     }
 
     MainForm form;
@@ -156,6 +158,7 @@ TEST_F(LimitWatchTest, says_the_connection_was_cut_only_when_the_hang_up_succeed
         FakeSound alarm;
         TAboutBox1 timeDialog{settings, boxes};
         timeDialog.HangUpOnLimit = c.hangUpOn ? 1 : 0;
+        timeDialog.TimeLimitState = LimitState::Valid;
         LimitWatch w{form, state, timeDialog, traffic, cut, alarm, boxes};
         state.TimeLimitOn = 1;  // a limit of 0 hours: the threshold is below zero
         w.check();

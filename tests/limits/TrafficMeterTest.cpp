@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fakes/FakeInterfaceTable.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
@@ -39,7 +41,7 @@ protected:
         state.TrafficTotal = 0;
     }
 
-    void setEth0(std::uint32_t in, std::uint32_t out = 500) {
+    void setEth0(std::uint64_t in, std::uint64_t out = 500) {
         table.rows[1].inOctets = in;
         table.rows[1].outOctets = out;
     }
@@ -79,7 +81,7 @@ TEST_F(TrafficMeterTest, counts_across_the_32_bit_wrap) {
     setEth0(4294967000u);
     startAndOpen();
     meter.Timer3Timer();  // the base after the reset
-    setEth0(200);
+    setEth0(4294967296u + 200);
     std::int32_t in = -1, out = -1;
     meter.getPacketCounts(in, out);
     EXPECT_EQ(in, 496);
@@ -87,7 +89,7 @@ TEST_F(TrafficMeterTest, counts_across_the_32_bit_wrap) {
     EXPECT_EQ(form.Label30.text(), "200 byte");
 }
 
-TEST_F(TrafficMeterTest, a_falling_counter_lowers_the_total_and_gives_no_delta) {
+TEST_F(TrafficMeterTest, a_falling_counter_takes_a_new_base_and_counts_nothing) {
     startAndOpen();
     meter.Timer3Timer();
     setEth0(1000 + 114996 * 2);
@@ -96,8 +98,11 @@ TEST_F(TrafficMeterTest, a_falling_counter_lowers_the_total_and_gives_no_delta) 
     std::int32_t in = -1, out = -1;
     meter.getPacketCounts(in, out);
     EXPECT_EQ(in, 0);
-    EXPECT_EQ(Fixed2(state.TrafficTotal), "100.00");
-    EXPECT_EQ(form.Label28.text(), "-100.00 KByte/s");
+    EXPECT_EQ(Fixed2(state.TrafficTotal), "200.00");
+    EXPECT_EQ(form.Label28.text(), "0.00 KByte/s");
+    setEth0(1000 + 114996 * 2);
+    meter.Timer3Timer();  // counted from the new base
+    EXPECT_EQ(Fixed2(state.TrafficTotal), "300.00");
 }
 
 TEST_F(TrafficMeterTest, a_failed_read_skips_the_sample_whole) {
@@ -115,13 +120,87 @@ TEST_F(TrafficMeterTest, a_failed_read_skips_the_sample_whole) {
     EXPECT_EQ(form.Label26.text(), "100.00 KByte");
 }
 
-TEST_F(TrafficMeterTest, keeps_the_row_position_and_reads_a_vanished_row_as_zeros) {
+TEST_F(TrafficMeterTest, keeps_the_row_position_and_skips_samples_while_the_row_is_gone) {
     startAndOpen();
+    meter.Timer3Timer();
+    setEth0(7777);
     meter.Timer3Timer();
     table.rows.resize(1);  // only the loopback is left
     meter.Timer3Timer();
-    EXPECT_EQ(form.Label30.text(), "0 byte");
+    EXPECT_EQ(form.Label30.text(), "7777 byte");
     EXPECT_EQ(meter.measuredRow(), 2);
+}
+
+// Each step is what the table shows at one sample: the measured link's name,
+// kernel index and incoming counter, or no link at all (a null name).
+struct LinkStep {
+    const char* name;
+    int index;
+    std::uint64_t in;
+};
+
+constexpr std::uint64_t k32 = 4294967296u;
+
+TEST_F(TrafficMeterTest, a_vanished_interface_adds_no_traffic) {
+    const struct {
+        const char* what;
+        std::vector<LinkStep> steps;
+        std::uint64_t countedBytes;
+    } cases[] = {
+        {"unplugged, then plugged in again",
+         {{"ppp0", 5, 3000000000u},
+          {"ppp0", 5, 3000114996u},
+          {nullptr, 0, 0},
+          {"ppp0", 6, 100},
+          {"ppp0", 6, 100 + 114996}},
+         2 * 114996},
+        {"gone and back between two samples, counting from 0 again",
+         {{"ppp0", 5, 3000000000u}, {"ppp0", 6, 100}, {"ppp0", 6, 100 + 114996}},
+         114996},
+        {"gone and back between two samples, its new counter above the old one",
+         {{"ppp0", 5, 1000}, {"ppp0", 6, 900000}, {"ppp0", 6, 900000 + 114996}},
+         114996},
+        {"the counter restarts on the same link",
+         {{"ppp0", 5, 3000000000u}, {"ppp0", 5, 10}, {"ppp0", 5, 10 + 114996}},
+         114996},
+        {"a real wrap of the 32-bit counter",
+         {{"ppp0", 5, k32 - 296}, {"ppp0", 5, k32 + 200}},
+         496},
+    };
+    settings.values["messen"] = "ppp0";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainForm freshForm;
+        TrackerState freshState;
+        FakeInterfaceTable links;
+        TrafficMeter fresh{freshForm, freshState, links, settings, ui};
+        ASSERT_TRUE(fresh.FormCreate());
+        freshState.TrafficFirstSample = 0;
+        for (const LinkStep& step : c.steps) {
+            links.rows.clear();
+            if (step.name) links.rows.push_back({step.name, 0, step.in, 0, step.index});
+            fresh.Timer3Timer();
+            EXPECT_GE(freshState.TrafficTotal, 0);
+        }
+        EXPECT_EQ(freshState.TrafficTotal, ToKByte(static_cast<long double>(c.countedBytes)));
+    }
+}
+
+TEST_F(TrafficMeterTest, a_changed_messen_is_followed_at_the_next_sample) {
+    startAndOpen();
+    meter.Timer3Timer();
+    table.rows.push_back({"wwan0", 0, 3000000000u, 0, 9});
+    settings.values["messen"] = "wwan0";
+    meter.Timer3Timer();  // another link: its counters are the base
+    EXPECT_EQ(state.TrafficTotal, 0);
+    table.rows.back().inOctets += 114996;
+    meter.Timer3Timer();
+    EXPECT_EQ(form.Label26.text(), "100.00 KByte");
+
+    settings.values["messen"] = "";  // back to the row rule: eth0, from a new base
+    setEth0(5000000);
+    meter.Timer3Timer();
+    EXPECT_EQ(form.Label26.text(), "100.00 KByte");
 }
 
 TEST_F(TrafficMeterTest, without_a_hardware_address_nothing_is_measured) {

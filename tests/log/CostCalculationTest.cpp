@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeHangUpSound.h"
+#include "fakes/FakeSettings.h"
+#include "fakes/FakeUserInterface.h"
+#include "limits/LimitWatch.h"
+#include "limits/TrafficText.h"
 #include "log/CostCalculation.h"
 
 namespace minzaro::test {
@@ -74,8 +79,12 @@ TEST(StartInWindow, BothEndsCountAndWindowsRunOverMidnight) {
         {22, 0, 6, 0, 6, 0, true},
         {22, 0, 6, 0, 6, 1, false},
         {22, 0, 6, 0, 21, 59, false},
-        // 0:00 to 0:00 is the whole day; other equal ends hold their own minute only.
+        // 0:00 to 0:00 and 0:00 to 24:00 are the whole day; other equal ends hold
+        // their own minute only.
         {0, 0, 0, 0, 13, 37, true},
+        {0, 0, 24, 0, 13, 37, true},
+        {0, 0, 24, 0, 0, 0, true},
+        {0, 0, 24, 0, 23, 59, true},
         {8, 0, 8, 0, 8, 0, true},
         {8, 0, 8, 0, 8, 1, false},
         // Times beyond the day run on into the next: 24:00 is midnight, 8:75 is 9:15.
@@ -151,6 +160,53 @@ TEST_F(CostCalculation, ALogOfManyMonthsDoesNotWrapItsMinutes) {
     run(lines);
     EXPECT_EQ(form.Label9.text(), "1966.67");
     EXPECT_EQ(form.Label7.text(), "131.11");
+}
+
+TEST_F(CostCalculation, ARowFromMidnightTo2400ChargesTheWholeDay) {
+    table.rows[0] = row(kEveryDay, "00:00", "24:00", "2");
+    run({"15.12.2025   00:00:10   00:10:10   00:10 0 KByte",
+         "15.12.2025   13:00:00   13:10:00   00:10 0 KByte",
+         "15.12.2025   23:59:00   23:59:59   00:01 0 KByte"});
+    EXPECT_EQ(form.Label10.text(), "0.42");
+}
+
+// The limit watch and the costs read one line's traffic alike, whatever it holds.
+TEST_F(CostCalculation, ReadsEveryTrafficTextAsTheLimitWatchDoes) {
+    const struct {
+        const char* traffic;
+        long double kbyte;
+    } cases[] = {
+        {"3.52 MByte", 3.52L * 1024},
+        {"2.5 Kbyte", 2.5L},
+        {"5. GByte", 5.0L * 1024 * 1024},
+        {".5 TByte", 0.5L * 1024 * 1024 * 1024},
+        {"1e3 KByte", 1000},
+        {"+1 MByte", 1024},
+        {"3,52 MByte", 0},  // a comma is never a decimal point
+        {"1.2.3 GByte", 0},
+        {"-5 MByte", 0},
+        {"1E4000 TByte", 0},
+        {"1E4900 TByte", 0},
+        {"2.5 kbyte", 0},
+        {"MByte", 0},
+        {"7", 0},
+    };
+    FakeSettings settings;
+    FakeUserInterface ui;
+    FakeHangUp hangUp;
+    FakeSound sound;
+    TAboutBox1 time{settings, ui};
+    TAboutBox3 traffic{settings, ui};
+    LimitWatch watch{form, state, time, traffic, hangUp, sound, ui};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.traffic);
+        form.Label33.setText("-");
+        run({std::string("15.12.2025   10:00:00   10:30:00   00:30 ") + c.traffic});
+        const long double watched = watch.trafficTotal();
+        EXPECT_NEAR(static_cast<double>(watched), static_cast<double>(c.kbyte), 1e-6);
+        const long double bytes = watched * 1024;
+        EXPECT_EQ(form.Label33.text(), bytes >= 1024 ? TrafficText(watched) : "-");
+    }
 }
 
 TEST_F(CostCalculation, BadInputEndsWithoutDividingByZero) {

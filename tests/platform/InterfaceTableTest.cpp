@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <net/if.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,49 @@ TEST(InterfaceTableTest, traffic_meter_adds_what_the_named_link_receives) {
         failures.check(
             state.TrafficTotal > 100.0L && state.TrafficTotal < 100.01L,
             "TrafficTotal is " + std::to_string(static_cast<double>(state.TrafficTotal)));
+        return failures.text;
+    }));
+}
+
+// A USB modem unplugged and plugged in again: the link is made anew under its
+// name, with a new index and counters from 0. The meter counts on from there.
+TEST(InterfaceTableTest, traffic_meter_adds_nothing_for_a_link_that_vanished_and_came_back) {
+    expectPassed(runInPrivateNetns([] {
+        Failures failures;
+        auto tun = std::make_unique<NetnsTun>("mzmeter0");
+        tun->up();
+        LinuxInterfaceTable table;
+        FakeSettings settings;
+        settings.values["messen"] = "mzmeter0";
+        FakeUserInterface ui;
+        MainForm form;
+        TrackerState state;
+        TrafficMeter meter(form, state, table, settings, ui);
+        failures.check(meter.FormCreate(), "the meter's start-up failed");
+        meter.Timer3Timer();
+        for (int i = 0; i < 115; ++i)
+            tun->receive(1000);
+        meter.Timer3Timer();
+
+        tun.reset();  // unplugged, and back before the next sample
+        tun = std::make_unique<NetnsTun>("mzmeter0");
+        tun->up();
+        tun->receive(500);
+        meter.Timer3Timer();
+        failures.check(form.Label26.text() == "100.00 KByte",
+                       "after the link came back Label26 reads \"" + form.Label26.text() + "\"");
+
+        tun.reset();  // unplugged for a sample
+        meter.Timer3Timer();
+        tun = std::make_unique<NetnsTun>("mzmeter0");
+        tun->up();
+        meter.Timer3Timer();
+        for (int i = 0; i < 115; ++i)
+            tun->receive(1000);
+        meter.Timer3Timer();
+        // Twice 115000 bytes are 200.007 KByte; the 500 bytes before the base would add 0.43.
+        failures.check(state.TrafficTotal > 200.0L && state.TrafficTotal < 200.01L,
+                       "the returned link's traffic gives \"" + form.Label26.text() + "\"");
         return failures.text;
     }));
 }

@@ -76,6 +76,30 @@ const std::vector<Case>& cases() {
              fillRow(d, 1, true, kWholeWeek, "22:00", "24:00", "2");
          },
          kAccepted},
+        {"0:00 to 24:00 is an all-day row, as 0:00 to 0:00 is",
+         [](TAboutBox2& d) {
+             fillRow(d, 0, true, kWorkdays, "0:00", "24:00", "1");
+             fillRow(d, 1, true, kWeekend, "0:00", "0:00", "1");
+         },
+         kAllDayTwice},
+        {"0:00 to 24:00 lifts the limit as an all-day row",
+         [](TAboutBox2& d) {
+             fillRow(d, 0, true, kWeekend, "0:00", "24:00", "1");
+             fillRow(d, 1, true, kWorkdays, "08:00", "20:00", "2.5");
+             fillRow(d, 2, true, kWorkdays, "19:00", "08:00", "1");
+         },
+         kAccepted},
+        // The costs read a time's leading decimal digits: these would be charged
+        // under another window than the one the dialog checked.
+        {"hours beyond 8 bits (264 would pass as 8)",
+         [](TAboutBox2& d) { fillRow(d, 0, true, kWholeWeek, "264:00", "18:00", "1"); }, kTime},
+        {"hexadecimal hours",
+         [](TAboutBox2& d) { fillRow(d, 0, true, kWholeWeek, "8:00", "$12:00", "1"); }, kTime},
+        {"signed minutes",
+         [](TAboutBox2& d) { fillRow(d, 0, true, kWholeWeek, "8:+5", "18:00", "1"); }, kTime},
+        {"leading blanks and zeros read alike",
+         [](TAboutBox2& d) { fillRow(d, 0, true, kWholeWeek, " 08:005", "18:00", "1"); },
+         kAccepted},
         {"less than a day is accepted",
          [](TAboutBox2& d) { fillRow(d, 0, true, kWholeWeek, "08:00", "18:00", "2.5"); },
          kAccepted},

@@ -99,15 +99,59 @@ TEST_F(TariffTable, OkStoresAllValuesInOrderWithTheTimesRewritten) {
 
 TEST(NormalizeTimeText, OnlyTwoFieldTextsAreRewritten) {
     const std::pair<std::string, std::string> cases[] = {
-        {"8:5", "08:05"},    {"0:00", "00:00"},
-        {"18:30", "18:30"},  {"8:00:00", "8:00:00"},
-        {"8", "8"},          {"", ""},
-        {"8:", "08:"},       {" 8:5", " 8:05"},
-        {"abc", "abc"},      {"x:y", "0x:0y"},
-        {"123:4", "123:04"}, {std::string(60, '1') + ":5", std::string(60, '1') + ":5"},
+        {"8:5", "08:05"},
+        {"0:00", "00:00"},
+        {"18:30", "18:30"},
+        {"8:00:00", "8:00:00"},
+        {"8", "8"},
+        {"", ""},
+        {"8:", "08:"},
+        {" 8:5", " 8:05"},
+        {"abc", "abc"},
+        {"x:y", "0x:0y"},
+        {"123:4", "123:04"},
+        {std::string(60, '1') + ":5", std::string(60, '1') + ":05"},
+        // Beyond the 255 characters that a field split reads, nothing is cut off.
+        {"8" + std::string(300, ':') + "5", "08:05"},
+        {"8:" + std::string(300, ' ') + "5", "08:" + std::string(300, ' ') + "5"},
+        {std::string(300, '1') + ":2:", std::string(300, '1') + ":2:"},
     };
     for (const auto& [typed, stored] : cases)
         EXPECT_EQ(NormalizeTimeText(typed), stored) << typed;
+}
+
+TEST(RowBoundary, a_row_ends_where_its_end_text_meets_the_clock_and_24_00_at_midnight) {
+    TariffRow fridays;
+    fridays.Active = 1;
+    fridays.WeekdaySlot.fill(-1);
+    fridays.WeekdaySlot[6] = 6;  // Friday
+    const int friday = 6, saturday = 0, thursday = 5;
+    const struct {
+        const char* to;
+        int weekday;
+        const char* boundary;
+        RowBoundary at;
+    } cases[] = {
+        {"18:00", friday, "18:00", RowBoundary::AtEnd},
+        {"18:00", friday, "18:01", RowBoundary::NotAtEnd},
+        {"18:00", saturday, "18:00", RowBoundary::NotToday},
+        {"8:00", friday, "08:00", RowBoundary::NotAtEnd},
+        // 24:00 closes Friday: the tick after midnight already reads Saturday.
+        {"24:00", saturday, "00:00", RowBoundary::AtEnd},
+        {"24:00", friday, "00:00", RowBoundary::NotAtEnd},  // that midnight began Friday
+        {"24:00", saturday, "00:01", RowBoundary::NotToday},
+        {"24:00", friday, "23:59", RowBoundary::NotAtEnd},
+        {"24:00", thursday, "00:00", RowBoundary::NotToday},
+        {"00:00", friday, "00:00", RowBoundary::AtEnd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + " at " + c.boundary + " on " + std::to_string(c.weekday));
+        fridays.ToText = c.to;
+        EXPECT_EQ(boundaryOf(fridays, c.weekday, c.boundary), c.at);
+    }
+    fridays.Active = 0;
+    fridays.ToText = "24:00";
+    EXPECT_EQ(boundaryOf(fridays, saturday, "00:00"), RowBoundary::NotToday);
 }
 
 TEST_F(TariffTable, CloseWithoutOkBringsBackTheStoredValues) {

@@ -14,8 +14,9 @@ void fill(InterfaceRow& row, const LinkInfo& link) {
     // The loopback's all-zero address is no adapter's: the first row with an
     // address must be a real one.
     row.physAddrLen = link.type == ARPHRD_LOOPBACK ? 0 : link.addrLen;
-    row.inOctets = static_cast<std::uint32_t>(link.rxBytes);
-    row.outOctets = static_cast<std::uint32_t>(link.txBytes);
+    row.inOctets = link.rxBytes;
+    row.outOctets = link.txBytes;
+    row.index = link.index;
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "FuzzInput.h"
+#include "Properties.h"
+#include "fakes/FakeUserInterface.h"
+#include "log/LogFile.h"
+#include "log/StoredLog.h"
+#include "log/Windows1252.h"
+
+namespace minzaro::fuzz {
+
+namespace {
+
+// One folder for the whole run; the log's name is relative to it, so that any
+// first character (the scramble key) can be tried.
+const std::filesystem::path& logFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "minzaro-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+// A file name of the fuzzer's bytes: any byte but the path's separator and NUL.
+std::string fileNameOf(std::string_view bytes) {
+    std::string name(bytes.substr(0, 40));
+    for (char& c : name) {
+        if (c == '/' || c == '\0') c = '_';
+    }
+    if (name.empty() || name == "." || name == "..") name = "log" + name;
+    return name;
+}
+
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// Loads the file named in Edit1; false when the load refused it with its error.
+bool load(LogFile& log) {
+    try {
+        log.Laden1Click();
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void logLoadRoundTrips(std::string_view bytes) {
+    FuzzInput input(bytes);
+    const std::string name = fileNameOf(input.line());
+    // An odd mode byte stores the rest as lines in the log's own form, so that the
+    // fuzzer reaches logs that load, not only files that are refused.
+    const bool asLines = (input.byte() & 1U) != 0;
+    std::string content(input.rest());
+    if (asLines) {
+        std::vector<std::string> lines;
+        for (const std::string_view line : linesOf(content))
+            lines.emplace_back(line);
+        content = storedFormOf(lines, ScrambleKeyOf(name));
+    }
+    const WorkingFolder inside(logFolder());
+    {
+        std::ofstream file(name, std::ios::binary | std::ios::trunc);
+        file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    }
+    MainForm form;
+    TrackerState state;
+    test::FakeUserInterface ui;
+    LogFile log(form, state, ui);
+    form.Edit1.setText(name);
+    state.ScrambleKey = ScrambleKeyOf(name);
+    if (load(log)) {
+        const std::vector<std::string> loaded = form.Memo1.items();
+        log.berechnen2Click();
+        form.Memo1.clear();
+        require(load(log), "a log the program saved itself is refused");
+        require(form.Memo1.items() == loaded, "the saved log loads as another memo");
+    }
+    std::error_code ignored;
+    std::filesystem::remove(name, ignored);
+}
+
+}  // namespace minzaro::fuzz
