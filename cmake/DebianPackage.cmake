@@ -27,13 +27,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "counts online time, traffic and costs of a paid connection")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "counts online time, traffic and costs of a paid connection\n"
-  "Minzaro runs beside a dial-up, PPPoE, mobile-broadband or tethered connection\n"
-  "that is paid by the minute or by volume. It logs every connection with its\n"
-  "duration and traffic, computes the month's costs from up to three tariff rows\n"
-  "and warns, hanging up if wished, when a monthly limit is reached.\n"
-  "The program speaks German.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Minzaro runs beside a dial-up, PPPoE, mobile-broadband or tethered\n"
+  "connection that is paid by the minute or by volume. It logs every\n"
+  "connection with its duration and traffic, computes the month's costs from\n"
+  "up to three tariff rows and warns, hanging up if wished, when a monthly\n"
+  "limit is reached. The program speaks German.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MINZARO_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
