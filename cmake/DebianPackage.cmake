@@ -17,7 +17,9 @@ add_custom_command(
   COMMAND gzip -9nc ${debian_doc}/changelog > ${debian_doc}/changelog.gz
   COMMAND gzip -9nc ${CMAKE_CURRENT_SOURCE_DIR}/data/minzaro.1 > ${debian_doc}/minzaro.1.gz
   DEPENDS ${debian_doc}/changelog ${CMAKE_CURRENT_SOURCE_DIR}/data/minzaro.1)
-add_custom_target(minzaro_debian_doc ALL DEPENDS ${debian_doc}/changelog.gz ${debian_doc}/minzaro.1.gz)
+add_custom_target(minzaro_debian_doc DEPENDS ${debian_doc}/changelog.gz ${debian_doc}/minzaro.1.gz)
+# Built with the program, so that installing after building it alone finds them.
+add_dependencies(minzaro minzaro_debian_doc)
 install(FILES ${debian_doc}/changelog.gz data/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/minzaro)
 
