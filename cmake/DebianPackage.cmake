@@ -7,11 +7,12 @@ set(MINZARO_MAINTAINER "Minzaro <minzaro@example.org>" CACHE STRING "Maintainer 
 # Debian wants a copyright file and a compressed changelog in the package's doc
 # folder, and compressed manual pages.
 set(debian_doc ${CMAKE_CURRENT_BINARY_DIR}/debian-doc)
-string(TIMESTAMP build_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${debian_doc}/changelog
+# Written only when it changes, so that configuring again rebuilds nothing.
+string(CONCAT changelog
   "minzaro (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
   "  * Release ${PROJECT_VERSION}.\n\n"
-  " -- ${MINZARO_MAINTAINER}  ${build_date}\n")
+  " -- ${MINZARO_MAINTAINER}  Thu, 17 Dec 2026 00:00:00 +0000\n")
+file(CONFIGURE OUTPUT ${debian_doc}/changelog CONTENT "${changelog}")
 add_custom_command(
   OUTPUT ${debian_doc}/changelog.gz ${debian_doc}/minzaro.1.gz
   COMMAND gzip -9nc ${debian_doc}/changelog > ${debian_doc}/changelog.gz
