@@ -7,17 +7,20 @@ set(MINZARO_MAINTAINER "Minzaro <minzaro@example.org>" CACHE STRING "Maintainer 
 # Debian wants a copyright file and a compressed changelog in the package's doc
 # folder, and compressed manual pages.
 set(debian_doc ${CMAKE_CURRENT_BINARY_DIR}/debian-doc)
-string(TIMESTAMP build_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${debian_doc}/changelog
+# Written only when it changes, so that configuring again rebuilds nothing.
+string(CONCAT changelog
   "minzaro (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
   "  * Release ${PROJECT_VERSION}.\n\n"
-  " -- ${MINZARO_MAINTAINER}  ${build_date}\n")
+  " -- ${MINZARO_MAINTAINER}  Thu, 17 Dec 2026 00:00:00 +0000\n")
+file(CONFIGURE OUTPUT ${debian_doc}/changelog CONTENT "${changelog}")
 add_custom_command(
   OUTPUT ${debian_doc}/changelog.gz ${debian_doc}/minzaro.1.gz
   COMMAND gzip -9nc ${debian_doc}/changelog > ${debian_doc}/changelog.gz
   COMMAND gzip -9nc ${CMAKE_CURRENT_SOURCE_DIR}/data/minzaro.1 > ${debian_doc}/minzaro.1.gz
   DEPENDS ${debian_doc}/changelog ${CMAKE_CURRENT_SOURCE_DIR}/data/minzaro.1)
-add_custom_target(minzaro_debian_doc ALL DEPENDS ${debian_doc}/changelog.gz ${debian_doc}/minzaro.1.gz)
+add_custom_target(minzaro_debian_doc DEPENDS ${debian_doc}/changelog.gz ${debian_doc}/minzaro.1.gz)
+# Built with the program, so that installing after building it alone finds them.
+add_dependencies(minzaro minzaro_debian_doc)
 install(FILES ${debian_doc}/changelog.gz data/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/minzaro)
 
@@ -27,13 +30,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "counts online time, traffic and costs of a paid connection")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "counts online time, traffic and costs of a paid connection\n"
-  "Minzaro runs beside a dial-up, PPPoE, mobile-broadband or tethered connection\n"
-  "that is paid by the minute or by volume. It logs every connection with its\n"
-  "duration and traffic, computes the month's costs from up to three tariff rows\n"
-  "and warns, hanging up if wished, when a monthly limit is reached.\n"
-  "The program speaks German.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Minzaro runs beside a dial-up, PPPoE, mobile-broadband or tethered\n"
+  "connection that is paid by the minute or by volume. It logs every\n"
+  "connection with its duration and traffic, computes the month's costs from\n"
+  "up to three tariff rows and warns, hanging up if wished, when a monthly\n"
+  "limit is reached. The program speaks German.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MINZARO_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION net)

@@ -7,6 +7,12 @@ cd "$(dirname "$0")/.."
 command -v dpkg-shlibdeps >/dev/null || bash scripts/install-deps.sh run
 export BUILD_DIR="${BUILD_DIR:-build-package}" BUILD_TYPE=RelWithDebInfo
 export CMAKE_ARGS="${CMAKE_ARGS:-} -DMINZARO_TESTS=OFF"
+# Debian's own compiler and linker settings, hardening included; cmake takes them
+# when it first configures the folder.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CXXFLAGS LDFLAGS
 bash scripts/build.sh
 echo "Packaging"
 (cd "$BUILD_DIR" && cpack -G DEB >cpack.log 2>&1) || { cat "$BUILD_DIR/cpack.log" >&2; exit 1; }

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
+# Configures again when the run command made the folder before GoogleTest was there.
+export CMAKE_ARGS="${CMAKE_ARGS:-} -DMINZARO_TESTS=ON"
 if [ "${SANITIZE:-0}" = 1 ]; then
   export BUILD_DIR="${BUILD_DIR:-build-sanitize}" BUILD_TYPE=Debug
   export CMAKE_ARGS="${CMAKE_ARGS:-} -DMINZARO_SANITIZE=ON"

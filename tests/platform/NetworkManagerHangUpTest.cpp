@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -14,7 +17,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
 #include "fakes/FakeSettings.h"
+#include "platform/NetnsTun.h"
 #include "platform/linux/LinuxHangUp.h"
 
 namespace minzaro::test {
@@ -258,6 +266,48 @@ TEST(NetworkManagerHangUp, reports_failure_when_nothing_ended_the_link) {
     nm.refuseDeactivation();
     EXPECT_FALSE(hangUp.endLinks({"dfue1"}));
     EXPECT_EQ(nm.activeConnectionCount(), 1);
+}
+
+TEST(NetworkManagerHangUp, ends_a_dial_up_link_of_the_kernel_as_the_limit_watch_does) {
+    qDBusRegisterMetaType<Settings>();
+    MockNetworkManager nm;
+    if (!nm.missing().empty()) GTEST_SKIP() << nm.missing();
+    ASSERT_TRUE(nm.failure().empty()) << nm.failure();
+    const QString device = nm.addActiveDialUp(QStringLiteral("dfue0"));
+    FakeSettings settings;
+    settings.values["dfue"] = "dfue*";
+    QTemporaryDir noPidFiles;
+    auto hangUp = hangUpThrough(settings, noPidFiles);
+
+    // The link lives in a network namespace of one thread's own; the bus connection
+    // is a socket in the file system, reached from there alike.
+    std::string skipped;
+    std::string error;
+    bool ended = false;
+    std::thread([&] {
+        if (::unshare(CLONE_NEWNET) != 0) {
+            skipped =
+                std::string("no private network namespace (needs root): ") + std::strerror(errno);
+            return;
+        }
+        if (const int tun = ::open("/dev/net/tun", O_RDWR | O_CLOEXEC); tun < 0) {
+            skipped = std::string("no tun devices (/dev/net/tun): ") + std::strerror(errno);
+            return;
+        } else {
+            ::close(tun);
+        }
+        try {
+            NetnsTun link("dfue0");
+            link.up();
+            ended = hangUp.hangUp();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }).join();
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(nm.activeConnectionOf(device), QStringLiteral("/"));
 }
 
 }  // namespace minzaro::test
