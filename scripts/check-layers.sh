@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an #include in src/ points up the layers. Each folder may include its own
 # files and the folders below it, never one beside or above it:
-#   platform, model  <  tariffs  <  log  <  limits  <  usage  <  tracking, platform/linux  <  ui  <  main.cpp
+#   platform < model < tariffs < log < limits < tracking < usage, platform/linux < ui < main
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -12,8 +12,8 @@ rank() {
         tariffs) echo 2 ;;
         log) echo 3 ;;
         limits) echo 4 ;;
-        usage) echo 5 ;;
-        tracking | platform/linux) echo 6 ;;
+        tracking) echo 5 ;;
+        usage | platform/linux) echo 6 ;;
         ui) echo 7 ;;
         .) echo 8 ;;
         *) echo "unknown folder: $1" >&2; exit 2 ;;

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "platform/linux/CommandLine.h"
+#include "CommandLine.h"
 #include "platform/linux/DesktopNotifications.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxConnectionSource.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "tracking/MainForm.h"
+#include "model/MainForm.h"
 #include "ui/TrayIcon.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
-#include "tracking/Fields.h"
+#include "model/Fields.h"
 
 namespace minzaro {
 

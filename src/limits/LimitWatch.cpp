@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "limits/TrafficText.h"
-#include "tracking/NumberReading.h"
+#include "model/TrafficText.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

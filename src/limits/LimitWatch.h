@@ -8,8 +8,8 @@
 #include "platform/HangUp.h"
 #include "platform/Sound.h"
 #include "platform/UserInterface.h"
-#include "tracking/MainForm.h"
-#include "tracking/TrackerState.h"
+#include "model/MainForm.h"
+#include "model/TrackerState.h"
 
 namespace minzaro {
 

@@ -1,7 +1,7 @@
 #include "limits/TAboutBox1.h"
 
 #include "limits/LimitSettings.h"
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

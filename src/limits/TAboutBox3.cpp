@@ -1,7 +1,7 @@
 #include "limits/TAboutBox3.h"
 
 #include "limits/LimitSettings.h"
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

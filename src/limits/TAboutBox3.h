@@ -7,8 +7,8 @@
 #include "limits/LimitSettings.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
-#include "tracking/Fields.h"
-#include "tracking/TrackerState.h"
+#include "model/Fields.h"
+#include "model/TrackerState.h"
 
 namespace minzaro {
 

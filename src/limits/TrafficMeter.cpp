@@ -4,8 +4,8 @@
 #include <exception>
 #include <limits>
 
-#include "limits/TrafficText.h"
-#include "tracking/NumberReading.h"
+#include "model/TrafficText.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

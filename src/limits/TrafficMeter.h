@@ -8,8 +8,8 @@
 #include "platform/InterfaceTable.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
-#include "tracking/MainForm.h"
-#include "tracking/TrackerState.h"
+#include "model/MainForm.h"
+#include "model/TrackerState.h"
 
 namespace minzaro {
 

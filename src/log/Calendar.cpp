@@ -1,6 +1,6 @@
 #include "log/Calendar.h"
 
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
-#include "limits/TrafficText.h"
+#include "model/TrafficText.h"
 #include "log/Calendar.h"
 #include "tariffs/TariffTime.h"
-#include "tracking/FieldArray.h"
-#include "tracking/NumberReading.h"
+#include "model/FieldArray.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

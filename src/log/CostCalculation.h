@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "tariffs/TariffTable.h"
-#include "tracking/MainForm.h"
-#include "tracking/TrackerState.h"
+#include "model/MainForm.h"
+#include "model/TrackerState.h"
 
 namespace minzaro {
 

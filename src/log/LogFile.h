@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/UserInterface.h"
-#include "tracking/MainForm.h"
-#include "tracking/TrackerState.h"
+#include "model/MainForm.h"
+#include "model/TrackerState.h"
 
 namespace minzaro {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tracking/FieldArray.h"
-#include "tracking/Fields.h"
+#include "model/FieldArray.h"
+#include "model/Fields.h"
 
 namespace minzaro {
 

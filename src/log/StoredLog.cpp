@@ -4,7 +4,7 @@
 
 #include "log/Scramble.h"
 #include "log/Windows1252.h"
-#include "tracking/FieldArray.h"
+#include "model/FieldArray.h"
 
 namespace minzaro {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "tariffs/TariffTime.h"
-#include "tracking/FieldArray.h"
-#include "tracking/NumberReading.h"
+#include "model/FieldArray.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

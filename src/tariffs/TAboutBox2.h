@@ -9,7 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
 #include "tariffs/TariffTable.h"
-#include "tracking/Fields.h"
+#include "model/Fields.h"
 
 namespace minzaro {
 

@@ -8,8 +8,8 @@
 #include "log/CostCalculation.h"
 #include "log/Windows1252.h"
 #include "tracking/ConnectionState.h"
-#include "tracking/NumberReading.h"
-#include "tracking/TextForms.h"
+#include "model/NumberReading.h"
+#include "model/TextForms.h"
 
 namespace minzaro {
 

@@ -10,9 +10,9 @@
 #include "limits/TrafficMeter.h"
 #include "log/LogFile.h"
 #include "tariffs/TAboutBox2.h"
-#include "tracking/MainForm.h"
+#include "model/MainForm.h"
 #include "tracking/Services.h"
-#include "tracking/TrackerState.h"
+#include "model/TrackerState.h"
 
 namespace minzaro {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "tracking/Fields.h"
+#include "model/Fields.h"
 #include "tracking/HandlerGuard.h"
 
 namespace minzaro::ui {

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include "tracking/Fields.h"
+#include "model/Fields.h"
 
 namespace minzaro::ui {
 

@@ -3,7 +3,7 @@
 #include <QSystemTrayIcon>
 #include <string>
 
-#include "tracking/MainForm.h"
+#include "model/MainForm.h"
 
 namespace minzaro::ui {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "limits/TAboutBox1.h"
-#include "tracking/Fields.h"
+#include "model/Fields.h"
 #include "tracking/HandlerGuard.h"
 #include "ui/Bind.h"
 

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "limits/TrafficText.h"
+#include "model/TrafficText.h"
 #include "usage/DailyUsage.h"
 #include "usage/LogCsv.h"
 #include "usage/MonthFigures.h"

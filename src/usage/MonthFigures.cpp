@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "log/CostCalculation.h"
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

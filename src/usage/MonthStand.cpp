@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "log/Calendar.h"
-#include "tracking/FieldArray.h"
-#include "tracking/NumberReading.h"
+#include "model/FieldArray.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "limits/TrafficText.h"
+#include "model/TrafficText.h"
 #include "log/Windows1252.h"
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 #include "usage/UsageLine.h"
 #include "usage/UsageTexts.h"
 

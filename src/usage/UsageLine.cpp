@@ -1,8 +1,8 @@
 #include "usage/UsageLine.h"
 
-#include "limits/TrafficText.h"
-#include "tracking/FieldArray.h"
-#include "tracking/NumberReading.h"
+#include "model/TrafficText.h"
+#include "model/FieldArray.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "limits/TrafficText.h"
-#include "tracking/NumberReading.h"
+#include "model/TrafficText.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

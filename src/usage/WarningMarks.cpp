@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "tracking/FieldArray.h"
-#include "tracking/NumberReading.h"
+#include "model/FieldArray.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

@@ -9,9 +9,9 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "limits/LimitWatch.h"
-#include "limits/TrafficText.h"
+#include "model/TrafficText.h"
 #include "log/CostCalculation.h"
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 namespace minzaro::fuzz {
 

@@ -8,7 +8,7 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "limits/LimitWatch.h"
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 namespace minzaro::fuzz {
 

@@ -7,8 +7,8 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "limits/TrafficMeter.h"
-#include "limits/TrafficText.h"
-#include "tracking/NumberReading.h"
+#include "model/TrafficText.h"
+#include "model/NumberReading.h"
 
 namespace minzaro::fuzz {
 

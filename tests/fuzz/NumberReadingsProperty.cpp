@@ -6,8 +6,8 @@
 
 #include "FuzzInput.h"
 #include "Properties.h"
-#include "limits/TrafficText.h"
-#include "tracking/NumberReading.h"
+#include "model/TrafficText.h"
+#include "model/NumberReading.h"
 
 namespace minzaro::fuzz {
 

@@ -3,7 +3,7 @@
 
 #include "FuzzInput.h"
 #include "Properties.h"
-#include "tracking/FieldArray.h"
+#include "model/FieldArray.h"
 
 namespace minzaro::fuzz {
 

@@ -6,8 +6,8 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "tariffs/TAboutBox2.h"
-#include "tracking/FieldArray.h"
-#include "tracking/NumberReading.h"
+#include "model/FieldArray.h"
+#include "model/NumberReading.h"
 
 namespace minzaro::fuzz {
 

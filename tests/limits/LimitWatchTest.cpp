@@ -8,9 +8,9 @@
 #include "fakes/FakeUserInterface.h"
 #include "fakes/Rig.h"
 #include "limits/LimitWatch.h"
-#include "limits/TrafficText.h"
+#include "model/TrafficText.h"
 #include "platform/linux/LinuxClock.h"
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 #include "ui/LiveProgram.h"
 
 namespace minzaro::test {

@@ -7,7 +7,7 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "limits/LimitWatch.h"
-#include "limits/TrafficText.h"
+#include "model/TrafficText.h"
 #include "log/CostCalculation.h"
 
 namespace minzaro::test {

@@ -13,7 +13,7 @@
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
 #include "platform/NetnsTun.h"
-#include "tracking/FieldArray.h"
+#include "model/FieldArray.h"
 
 // The real program on a link that comes and goes, in a private network namespace:
 // each test starts it as a user would, on its own settings folder and log file.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tracking/FieldArray.h"
-#include "tracking/NumberReading.h"
-#include "tracking/TextForms.h"
+#include "model/FieldArray.h"
+#include "model/NumberReading.h"
+#include "model/TextForms.h"
 
 namespace minzaro::test {
 namespace {

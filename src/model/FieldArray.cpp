@@ -1,4 +1,4 @@
-#include "tracking/FieldArray.h"
+#include "model/FieldArray.h"
 
 namespace minzaro {
 

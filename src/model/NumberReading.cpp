@@ -1,4 +1,4 @@
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 #include <array>
 #include <charconv>

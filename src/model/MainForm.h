@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracking/Fields.h"
+#include "model/Fields.h"
 
 namespace minzaro {
 

@@ -1,9 +1,9 @@
-#include "tracking/TextForms.h"
+#include "model/TextForms.h"
 
 #include <algorithm>
 #include <array>
 
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

@@ -1,11 +1,11 @@
-#include "limits/TrafficText.h"
+#include "model/TrafficText.h"
 
 #include <array>
 #include <cmath>
 #include <string>
 #include <utility>
 
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 namespace minzaro {
 

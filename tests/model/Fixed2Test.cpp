@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tracking/NumberReading.h"
+#include "model/NumberReading.h"
 
 namespace minzaro::test {
 

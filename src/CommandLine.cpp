@@ -1,4 +1,4 @@
-#include "platform/linux/CommandLine.h"
+#include "CommandLine.h"
 
 #include <exception>
 #include <iostream>

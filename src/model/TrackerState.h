@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tracking/FieldArray.h"
+#include "model/FieldArray.h"
 
 namespace minzaro {
 
