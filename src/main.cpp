@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QTimer>
+#include <stdexcept>
 
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxConnectionSource.h"
@@ -29,6 +31,16 @@ int main(int argc, char** argv) {
     Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
     HandlerGuard guard(ui);
     Program program(services);
+
+    // A broken settings file never stops the program; what is wrong is told once.
+    QTimer settingsProblems;
+    QObject::connect(&settingsProblems, &QTimer::timeout, [&] {
+        guard.run("Einstellungen", [&] {
+            if (const std::string problem = settings.takeProblem(); !problem.empty())
+                throw std::runtime_error(problem);
+        });
+    });
+    settingsProblems.start(250);
 
     ui::Windows windows(program, guard, ui);
     windows.show();
