@@ -245,14 +245,14 @@ TEST_F(SettingsStoreTest, writing_the_stored_values_again_leaves_the_file_alone)
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
-    // A value longer than its line's room replaces the file.
+    // A value of another length than the stored one replaces the file.
     store.write({{"tz", "-"}, {"tz1", "1 KByte"}});
     EXPECT_NE(fileState().st_ino, before.st_ino);
     EXPECT_EQ(LinuxSettingsStore().read("tz1"), "1 KByte");
 }
 
 // The journal's write once a second must not rewrite a large file.
-TEST_F(SettingsStoreTest, a_changed_value_that_fits_its_line_is_overwritten_in_place) {
+TEST_F(SettingsStoreTest, a_changed_value_of_the_same_length_is_overwritten_in_place) {
     const std::string filler(1 << 20, 'x');
     writeByHand("[General]\nnotiz=" + filler.substr(0, 8000) + "\n[Ballast]\nb=" + filler + "\n");
     LinuxSettingsStore store;
@@ -260,17 +260,17 @@ TEST_F(SettingsStoreTest, a_changed_value_that_fits_its_line_is_overwritten_in_p
     const struct stat first = fileState();
     const std::string before = contentOf(filePath());
 
-    store.write({{"tz", "17.12.2026   10:00:00   10:00:06   00:00"}, {"tz1", "9 KByte"}});
+    store.write({{"tz", "17.12.2026   10:00:00   10:00:06   00:00"}, {"tz1", "10,50 KByte"}});
     const std::string after = contentOf(filePath());
     EXPECT_EQ(fileState().st_ino, first.st_ino);
     ASSERT_EQ(after.size(), before.size());
     std::size_t differing = 0;
     for (std::size_t i = 0; i < after.size(); ++i)
         differing += after[i] != before[i];
-    EXPECT_LT(differing, 30u);  // the two lines' values, nothing else
+    EXPECT_EQ(differing, 2u);  // the seconds 5 to 6, the traffic 10,00 to 10,50
 
     QSettings byQt(QString::fromStdString(filePath()), QSettings::IniFormat);
-    EXPECT_EQ(byQt.value("tz1").toString(), "9 KByte");
+    EXPECT_EQ(byQt.value("tz1").toString(), "10,50 KByte");
     EXPECT_EQ(LinuxSettingsStore().read("tz"), "17.12.2026   10:00:00   10:00:06   00:00");
     store.write("tz", "-");
     EXPECT_EQ(LinuxSettingsStore().read("tz"), "-");

@@ -20,10 +20,11 @@ namespace minzaro {
 // of a millisecond, so the look is taken at most once per recheck interval: a hand
 // edit is seen by the first read made that long after it.
 //
-// A write is on disk before it returns. When a changed value fits the room its line
-// already has, only those bytes are overwritten, so the journal's write once a second
-// costs the same whatever else the file holds; otherwise the file is replaced
-// atomically. A write of the values already stored leaves the file alone.
+// A write is on disk before it returns. When a changed value's stored text is as long
+// as the one in the file, only those bytes are overwritten, so the journal's write once
+// a second (whose length seldom changes) costs the same whatever else the file holds;
+// otherwise the file is replaced atomically. A write of the values already stored leaves the file
+// alone.
 //
 // A file that cannot be read (no permission, a folder, a pipe, a link loop, too
 // large) or written never stops the program: reads give the values last read (none

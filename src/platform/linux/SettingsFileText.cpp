@@ -163,8 +163,7 @@ std::optional<std::pair<SettingsFileText::Slot, std::string>> SettingsFileText::
     const auto it = entries_.find(name);
     if (it == entries_.end()) return std::nullopt;
     std::string text = stored(value);
-    if (text.size() > it->second.slot.length) return std::nullopt;
-    text.append(it->second.slot.length - text.size(), ' ');
+    if (text.size() != it->second.slot.length) return std::nullopt;
     return std::pair{it->second.slot, std::move(text)};
 }
 

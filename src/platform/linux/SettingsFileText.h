@@ -34,8 +34,9 @@ public:
         std::size_t offset = 0;
         std::size_t length = 0;
     };
-    // The slot when `value` fits the one `name` has now, with the stored text padded
-    // by blanks to the slot's length (trailing blanks are not part of a value).
+    // The slot and the stored text when that text is as long as the one `name` has now.
+    // (Padding a shorter one with blanks would be read right, but leaves blanks that a
+    // person editing the file does not expect.)
     [[nodiscard]] std::optional<std::pair<Slot, std::string>> inPlace(std::string_view name,
                                                                       std::string_view value) const;
     // Puts the stored text into the slot that inPlace gave; the length stays.
