@@ -421,6 +421,22 @@ TEST_F(SettingsStoreTest, a_file_never_read_gives_empty_values_and_is_not_overwr
     EXPECT_EQ(contentOf(filePath()), "[General]\ncount=30\n");
 }
 
+TEST_F(SettingsStoreTest, a_write_protected_file_is_left_alone_until_it_may_be_written) {
+    if (runningAsRoot()) GTEST_SKIP() << "root writes a write-protected file; run as a plain user";
+    writeByHand("[General]\ncount=30\n");
+    ::chmod(filePath().c_str(), 0444);
+    LinuxSettingsStore store;
+    store.write({{"count", "45"}, {"datei-name", "juni.log"}});
+    EXPECT_EQ(store.read("count"), "45");
+    EXPECT_NE(store.takeProblem().find(filePath()), std::string::npos);
+    EXPECT_EQ(contentOf(filePath()), "[General]\ncount=30\n");
+
+    ::chmod(filePath().c_str(), 0644);
+    waitForRetry();
+    EXPECT_EQ(store.read("count"), "45");
+    EXPECT_EQ(contentOf(filePath()), "[General]\ncount=45\ndatei-name=juni.log\n");
+}
+
 TEST_F(SettingsStoreTest, a_value_far_beyond_any_use_is_refused_and_kept_in_the_file) {
     const std::string huge(10 << 20, 'w');
     const std::string byHand = "[General]\ncount=30\ndfue=" + huge + "\n";

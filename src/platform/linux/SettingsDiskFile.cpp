@@ -167,6 +167,9 @@ void replace(const std::string& path, std::string_view bytes) {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) failWrite(path, kindOf(old.st_mode));
+    // A write-protected file stays as it is, although the rename could replace it.
+    if (exists && Descriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).get() < 0)
+        failWrite(path, systemReason());
 
     const std::string draft =
         target + ".neu-" + std::to_string(::getpid()) + "-" + std::to_string(++drafts);
