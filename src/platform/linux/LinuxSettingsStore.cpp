@@ -64,7 +64,9 @@ void LinuxSettingsStore::write(const std::vector<std::pair<std::string, std::str
     refresh(true);
     bool changed = false;
     for (const auto& [name, value] : values) {
-        if (value.size() > SettingsFileText::kValueLimit) {
+        // Measured as stored, so that what is written is never refused when read back.
+        if (value.size() > SettingsFileText::kValueLimit ||
+            SettingsFileText::stored(value).size() > SettingsFileText::kValueLimit) {
             refusedProblem_.set("Der Wert f\u00FCr " + quoted(name) + " ist mit " +
                                 std::to_string(value.size()) + " Bytes zu lang (h\u00F6chstens " +
                                 std::to_string(SettingsFileText::kValueLimit) +

@@ -18,19 +18,26 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Where the stored text ends: at a ";" outside quotes (a comment), else at the line's end.
+// Where the stored text ends: before a ";" outside quotes (a comment) or the line's end,
+// and before the blanks that lead there, which a change keeps.
 std::size_t storedLength(std::string_view rest) {
     bool quoted = false;
+    std::size_t end = rest.size();
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const char c = rest[i];
-        if (c == '\\')
+        if (c == '\\') {
             ++i;
-        else if (c == '"')
+        } else if (c == '"') {
             quoted = !quoted;
-        else if (c == ';' && !quoted)
-            return i;
+        } else if (c == ';' && !quoted) {
+            end = i;
+            break;
+        }
     }
-    return rest.size();
+    end = std::min(end, rest.size());
+    while (end > 0 && isBlank(rest[end - 1]))
+        --end;
+    return end;
 }
 
 int hexDigit(char c) {
