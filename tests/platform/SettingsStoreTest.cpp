@@ -196,8 +196,12 @@ TEST_F(SettingsStoreTest, an_edit_by_hand_between_accesses_is_seen) {
     writeByHand("[General]\ndfue=a,b\n");
     EXPECT_EQ(store.read("dfue"), "a,b");
 
+    // A file moved aside, as some editors do before they write, keeps its values a
+    // moment; one that stays away has none.
     std::remove(filePath().c_str());
     waitForRecheck();
+    EXPECT_EQ(store.read("dfue"), "a,b");
+    waitForRetry();
     EXPECT_EQ(store.read("dfue"), "");
 
     // A write keeps what was edited by hand beside it.

@@ -118,10 +118,16 @@ bool LinuxSettingsStore::unchangedSinceParse(SettingsFolderWatch::Change change)
 }
 
 void LinuxSettingsStore::parse() {
+    struct Looked {
+        bool& flag;
+        ~Looked() { flag = true; }
+    } looked{looked_};
     try {
         const SettingsFileStamp stamp = SettingsFileStamp::of(path_);
         parsedAt_ = std::chrono::system_clock::now();
         std::optional<std::string> bytes = SettingsDiskFile::read(path_);
+        if (!bytes && vanishedJustNow()) return;
+        vanishedAt_.reset();
         text_ = SettingsFileText(bytes ? std::move(*bytes) : std::string());
         parsed_ = stamp;
         parsedValid_ = true;
@@ -141,6 +147,20 @@ void LinuxSettingsStore::parse() {
                          " Minzaro arbeitet mit den zuletzt gelesenen Einstellungen weiter und "
                          "schreibt die Datei erst wieder, wenn sie lesbar ist.");
     }
+}
+
+// An editor may move the file aside before it writes the new one. Taking that moment
+// for a file without values would switch every setting off for a tick, so a file that
+// vanished (or an unreadable one moved away to be mended) counts as gone only when it
+// is still missing a retry interval later.
+bool LinuxSettingsStore::vanishedJustNow() {
+    if (!looked_ || (parsedValid_ && !parsed_.exists)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!vanishedAt_) vanishedAt_ = now;
+    if (now - *vanishedAt_ >= kRetryAfter) return false;
+    parsedValid_ = false;
+    lastFailure_ = now;
+    return true;
 }
 
 const std::string* LinuxSettingsStore::pendingValue(std::string_view name) const {

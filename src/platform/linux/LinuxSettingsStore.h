@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,7 @@ private:
 
     void refresh(bool evenWithinInterval);
     void parse();
+    [[nodiscard]] bool vanishedJustNow();
     [[nodiscard]] bool unchangedSinceParse(SettingsFolderWatch::Change change) const;
     [[nodiscard]] const std::string* pendingValue(std::string_view name) const;
     void keep(const std::string& name, const std::string& value);
@@ -78,6 +80,8 @@ private:
     SettingsFileStamp parsed_;
     std::chrono::system_clock::time_point parsedAt_;
     bool parsedValid_ = false;  // text_ is what the file holds now
+    bool looked_ = false;       // the file has been looked at once
+    std::optional<std::chrono::steady_clock::time_point> vanishedAt_;
     Problem readProblem_;
     Problem writeProblem_;
     Problem refusedProblem_;
