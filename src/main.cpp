@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QTimer>
 #include <cstdio>
+#include <stdexcept>
 
 #include "CommandLine.h"
 #include "platform/linux/DesktopNotifications.h"
@@ -40,6 +41,14 @@ int main(int argc, char** argv) {
     Program program(services);
 
     ui::Windows windows(program, guard, ui);
+    // A broken settings file never stops the program; what is wrong is told once, after
+    // the tick that met it.
+    windows.mainWindow().timers().addAfterTick([&] {
+        guard.run("Einstellungen", [&] {
+            if (const std::string problem = settings.takeProblem(); !problem.empty())
+                throw std::runtime_error(problem);
+        });
+    });
     // The tick runs when one of its inputs may have changed: a link, the settings file,
     // a control the user edits, the second of the clock.
     ui::TickSources tickSources(windows.mainWindow().timers(),

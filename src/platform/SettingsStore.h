@@ -9,13 +9,18 @@ namespace minzaro {
 
 // The program's settings: named string values. A value never written reads as
 // the empty text. Each call is one access that sees the store as it is now;
-// a write is durable before it returns. Failures throw std::runtime_error.
+// a write is durable before it returns, when the store can be written at all.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     [[nodiscard]] virtual std::string read(std::string_view name) = 0;
     // Writes the values in one access, in the order given.
     virtual void write(const std::vector<std::pair<std::string, std::string>>& values) = 0;
+
+    // A problem with the store that has not been told yet (a file that cannot be read
+    // or written, a value refused): each new problem once, then the empty text. Reads
+    // and writes go on meanwhile, with the values last read and those written since.
+    [[nodiscard]] virtual std::string takeProblem() { return {}; }
 
     void write(std::string name, std::string value) {
         write({{std::move(name), std::move(value)}});

@@ -40,7 +40,8 @@ void MainTimers::runTick() {
     // loaded, even by a clock step under a box of this very tick.
     guard_.run("DialogTimers", [this] { program_.dialogTimers(); });
     guard_.run("Timer1Timer", [&form1] { form1.Timer1Timer(); });
-    if (afterTick_) afterTick_();
+    for (const auto& after : afterTick_)
+        after();
     // A tick nested in this one skipped the stage this one was in; one more catches up.
     if (form1.ticksStarted() - before > 1) requestTick();
 }
@@ -59,7 +60,8 @@ void MainTimers::runSecond() {
     armSecond();
     requestTick();
     guard_.run("Timer2Timer", [this] { program_.Form1.Timer2Timer(); });
-    if (afterSecond_) afterSecond_();
+    for (const auto& after : afterSecond_)
+        after();
 }
 
 void MainTimers::runTrafficSample() {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
@@ -29,11 +30,13 @@ public:
     void requestTick();
     // Runs after every tick, nested ones included: the watches that wake the tick take
     // note of what the tick itself did.
-    void setAfterTick(std::function<void()> afterTick) { afterTick_ = std::move(afterTick); }
+    void addAfterTick(std::function<void()> afterTick) {
+        afterTick_.push_back(std::move(afterTick));
+    }
     // Runs at the start of every second after the clock and the limit watch, in the same
     // wake-up: work that needs a look once a second adds no wake-ups of its own.
-    void setAfterSecond(std::function<void()> afterSecond) {
-        afterSecond_ = std::move(afterSecond);
+    void addAfterSecond(std::function<void()> afterSecond) {
+        afterSecond_.push_back(std::move(afterSecond));
     }
 
 private:
@@ -44,8 +47,8 @@ private:
 
     Program& program_;
     HandlerGuard& guard_;
-    std::function<void()> afterTick_;
-    std::function<void()> afterSecond_;
+    std::vector<std::function<void()>> afterTick_;
+    std::vector<std::function<void()>> afterSecond_;
     QTimer tick_;
     QTimer second_;
     QTimer traffic_;

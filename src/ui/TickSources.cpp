@@ -5,7 +5,7 @@ namespace minzaro::ui {
 TickSources::TickSources(MainTimers& timers, LinkWatch::Source links, const QString& settingsPath)
     : links_(std::move(links), [&timers] { timers.requestTick(); }),
       settingsFile_(settingsPath, [&timers] { timers.requestTick(); }) {
-    timers.setAfterTick([this] {
+    timers.addAfterTick([this] {
         links_.follow();
         settingsFile_.seen();
     });

@@ -13,7 +13,7 @@ UsageWarningTimer::UsageWarningTimer(Program& program, SettingsStore& settings,
       trayNotifier_(tray),
       notifier_(desktop, trayNotifier_),
       warnings_(program, settings, notifier_) {
-    timers.setAfterSecond([this] { everySecond(); });
+    timers.addAfterSecond([this] { everySecond(); });
 }
 
 void UsageWarningTimer::everySecond() {

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -20,6 +24,9 @@
 
 namespace minzaro::test {
 namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class ScopedFileSizeLimit {
 public:
@@ -41,6 +48,33 @@ private:
     void (*savedSignal_)(int) = SIG_DFL;
 };
 
+// Runs work on a thread of its own and fails the test when it has not finished in
+// time, so that a store that hangs on a special file fails instead of blocking the run.
+// A thread that hangs is left behind; the process ends with the run.
+void withinTimeout(const std::function<void()>& work) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([work, done] {
+        try {
+            work();
+            done->set_value();
+        } catch (...) {
+            done->set_exception(std::current_exception());
+        }
+    }).detach();
+    ASSERT_EQ(finished.wait_for(10s), std::future_status::ready) << "the store hangs";
+    finished.get();
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
+
 // Points XDG_CONFIG_HOME at a fresh folder for the test's lifetime.
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -48,6 +82,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfigHome = old;
         ::setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
+        fs::create_directories(configHome() + "/traskel");
     }
     void TearDown() override {
         if (savedConfigHome)
@@ -61,18 +96,27 @@ protected:
 
     // An edit by hand, and the wait until the store looks at the file again.
     void writeByHand(const std::string& text) const {
-        std::ofstream(filePath(), std::ios::trunc) << text;
+        std::ofstream(filePath(), std::ios::trunc | std::ios::binary) << text;
         waitForRecheck();
     }
     static void waitForRecheck() {
-        std::this_thread::sleep_for(LinuxSettingsStore::kRecheckAfter +
-                                    std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(LinuxSettingsStore::kRecheckAfter + 1ms);
+    }
+    static void waitForRetry() {
+        std::this_thread::sleep_for(LinuxSettingsStore::kRetryAfter + 50ms);
     }
 
-    [[nodiscard]] struct stat fileState() const {
+    [[nodiscard]] struct stat fileState(const std::string& path = {}) const {
         struct stat info {};
-        EXPECT_EQ(::stat(filePath().c_str(), &info), 0);
+        EXPECT_EQ(::stat((path.empty() ? filePath() : path).c_str(), &info), 0);
         return info;
+    }
+    [[nodiscard]] std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(configHome() + "/traskel"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     QTemporaryDir folder;
@@ -84,10 +128,12 @@ TEST_F(SettingsStoreTest, lives_in_the_users_config_folder_and_reads_empty_befor
     EXPECT_EQ(store.path(), filePath());
     EXPECT_EQ(store.read("count"), "");
     EXPECT_EQ(store.read("tz"), "");
+    EXPECT_EQ(store.takeProblem(), "");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(filePath())));
 }
 
-TEST_F(SettingsStoreTest, values_come_back_as_written_and_the_file_is_qsettings_ini) {
+// The file stays what the program wrote before: QSettings reads our values, we read its.
+TEST_F(SettingsStoreTest, values_round_trip_with_qsettings_ini_in_both_directions) {
     const std::vector<std::pair<std::string, std::string>> values = {
         {"count", "30"},
         {"datei-name", "C:\\log, neu.txt"},
@@ -95,6 +141,11 @@ TEST_F(SettingsStoreTest, values_come_back_as_written_and_the_file_is_qsettings_
         {"zeit_von1", "08:00"},
         {"tz", "17.12.2026   10:00:00   10:05:00   00:05 1,5 KByte"},
         {"tz1", "  @Leerzeichen = Gleich;Semikolon \"Anführung\"  "},
+        {"messen", "@eth0"},
+        {"stunden",
+         "a\tb\x01"
+         "c\n"},
+        {"preis1", "\\\\server\\share\\"},
         {"wt1-7", ""},
     };
     LinuxSettingsStore store;
@@ -107,13 +158,24 @@ TEST_F(SettingsStoreTest, values_come_back_as_written_and_the_file_is_qsettings_
         EXPECT_EQ(fresh.read(name), value) << name;
         EXPECT_EQ(byQt.value(QString::fromStdString(name)).toString().toStdString(), value) << name;
     }
+    const std::string text = contentOf(filePath());
+    EXPECT_TRUE(text.starts_with("[General]\ncount=30\n")) << text;
 
-    std::ifstream file(filePath());
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("[General]\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\ncount=30\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\na-laden=1\n"), std::string::npos) << text;
+    std::remove(filePath().c_str());
+    {
+        QSettings writer(QString::fromStdString(filePath()), QSettings::IniFormat);
+        for (const auto& [name, value] : values)
+            writer.setValue(QString::fromStdString(name), QString::fromStdString(value));
+    }
+    // Outside quotes only "\\" and "\"" are escapes, so that a path typed by hand keeps
+    // its backslashes; QSettings writes a control character unquoted, which then reads
+    // as its escape. The program quotes such a value (above).
+    LinuxSettingsStore reader;
+    for (const auto& [name, value] : values) {
+        if (name == "stunden") continue;
+        EXPECT_EQ(reader.read(name), value) << name;
+    }
+    EXPECT_EQ(reader.read("stunden"), "a\\tb\\x1\\x63\\n");
 }
 
 TEST_F(SettingsStoreTest, an_edit_by_hand_between_accesses_is_seen) {
@@ -125,23 +187,54 @@ TEST_F(SettingsStoreTest, an_edit_by_hand_between_accesses_is_seen) {
     EXPECT_EQ(store.read("dfue"), "wwan0 usb*");
     EXPECT_EQ(store.read("zeit-aktiv"), "1");
 
-    // Same size as before: only the file's time and identity tell the edit.
+    // Same size as before: the file's stamp may not tell this edit, its watch does.
     writeByHand("[General]\ndfue=wwan1 usb*\nzeit-aktiv=0\n");
     EXPECT_EQ(store.read("dfue"), "wwan1 usb*");
     EXPECT_EQ(store.read("zeit-aktiv"), "0");
 
-    // Bare commas make a list for QSettings; the text is kept.
+    // A bare comma is part of the text.
     writeByHand("[General]\ndfue=a,b\n");
-    EXPECT_EQ(store.read("dfue"), "a, b");
+    EXPECT_EQ(store.read("dfue"), "a,b");
 
+    // A file moved aside, as some editors do before they write, keeps its values a
+    // moment; one that stays away has none.
     std::remove(filePath().c_str());
     waitForRecheck();
+    EXPECT_EQ(store.read("dfue"), "a,b");
+    waitForRetry();
     EXPECT_EQ(store.read("dfue"), "");
 
     // A write keeps what was edited by hand beside it.
     writeByHand("[General]\nstunden=12\n");
     store.write("tz", "-");
     EXPECT_EQ(LinuxSettingsStore().read("stunden"), "12");
+}
+
+TEST_F(SettingsStoreTest, a_hand_edit_keeps_its_comments_backslashes_bytes_and_duplicates) {
+    const std::string byHand =
+        "; Minzaro, von Hand gepflegt\r\n"
+        "[General]\r\n"
+        "# Pfade wie unter Windows\r\n"
+        "pfad=C:\\logs\\x.log\r\n"
+        "datei-name=M\xFCller.log ; Latin-1, kein UTF-8\r\n"
+        "count=10\r\n"
+        "unbekannte Zeile ohne Gleichheitszeichen\r\n"
+        "count=20\r\n"
+        "\r\n"
+        "[Andere]\r\n"
+        "count=99\r\n";
+    writeByHand(byHand);
+    LinuxSettingsStore store;
+    EXPECT_EQ(store.read("pfad"), "C:\\logs\\x.log");
+    EXPECT_EQ(store.read("datei-name"), "M\xFCller.log");
+    EXPECT_EQ(store.read("count"), "20");  // the last of equal keys counts
+
+    store.write({{"count", "45"}, {"a-laden", "1"}});
+    std::string expected = byHand;
+    expected.replace(expected.find("count=20"), 8, "count=45");
+    expected.insert(expected.find("\r\n[Andere]"), "a-laden=1\n");
+    EXPECT_EQ(contentOf(filePath()), expected);
+    EXPECT_EQ(LinuxSettingsStore().read("count"), "45");
 }
 
 TEST_F(SettingsStoreTest, writing_the_stored_values_again_leaves_the_file_alone) {
@@ -156,58 +249,246 @@ TEST_F(SettingsStoreTest, writing_the_stored_values_again_leaves_the_file_alone)
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
-    // One changed value among stored ones replaces the file.
+    // A value of another length than the stored one replaces the file.
     store.write({{"tz", "-"}, {"tz1", "1 KByte"}});
     EXPECT_NE(fileState().st_ino, before.st_ino);
     EXPECT_EQ(LinuxSettingsStore().read("tz1"), "1 KByte");
 }
 
-TEST_F(SettingsStoreTest, a_write_that_cannot_reach_the_disk_throws) {
-    // A plain file where the folder should be stops even root.
-    std::ofstream(configHome() + "/traskel") << "kein Ordner";
-    LinuxSettingsStore blocked;
-    EXPECT_EQ(blocked.read("count"), "");
-    EXPECT_THROW(blocked.write("count", "30"), std::runtime_error);
+// The journal's write once a second must not rewrite a large file.
+TEST_F(SettingsStoreTest, a_changed_value_of_the_same_length_is_overwritten_in_place) {
+    const std::string filler(1 << 20, 'x');
+    writeByHand("[General]\nnotiz=" + filler.substr(0, 8000) + "\n[Ballast]\nb=" + filler + "\n");
+    LinuxSettingsStore store;
+    store.write({{"tz", "17.12.2026   10:00:00   10:00:05   00:00"}, {"tz1", "10,00 KByte"}});
+    const struct stat first = fileState();
+    const std::string before = contentOf(filePath());
 
-    // The file's place taken by a folder: neither reading nor writing pretends.
-    ::setenv("XDG_CONFIG_HOME", (configHome() + "/zwei").c_str(), 1);
-    LinuxSettingsStore taken;
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(taken.path())));
-    EXPECT_THROW(taken.write("count", "30"), std::runtime_error);
-    EXPECT_THROW((void)taken.read("count"), std::runtime_error);
+    store.write({{"tz", "17.12.2026   10:00:00   10:00:06   00:00"}, {"tz1", "10,50 KByte"}});
+    const std::string after = contentOf(filePath());
+    EXPECT_EQ(fileState().st_ino, first.st_ino);
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        differing += after[i] != before[i];
+    EXPECT_EQ(differing, 2u);  // the seconds 5 to 6, the traffic 10,00 to 10,50
+
+    QSettings byQt(QString::fromStdString(filePath()), QSettings::IniFormat);
+    EXPECT_EQ(byQt.value("tz1").toString(), "10,50 KByte");
+    EXPECT_EQ(LinuxSettingsStore().read("tz"), "17.12.2026   10:00:00   10:00:06   00:00");
+    store.write("tz", "-");
+    EXPECT_EQ(LinuxSettingsStore().read("tz"), "-");
 }
 
-TEST_F(SettingsStoreTest, a_value_that_failed_to_reach_the_disk_is_not_read_back) {
+TEST_F(SettingsStoreTest, a_write_keeps_the_files_mode_and_owner_and_follows_a_link) {
+    const std::string realFile = configHome() + "/dotfiles-minzaro.conf";
+    std::ofstream(realFile) << "[General]\ncount=30\n";
+    ::chmod(realFile.c_str(), 0640);
+    const passwd* tester = ::getpwnam("tester");
+    if (runningAsRoot() && tester != nullptr)
+        ::chown(realFile.c_str(), tester->pw_uid, tester->pw_gid);
+    const struct stat before = fileState(realFile);
+    fs::create_symlink(realFile, filePath());
+
+    LinuxSettingsStore store;
+    ASSERT_EQ(store.read("count"), "30");
+    store.write("datei-name", "juni.log");  // a new line: the whole file is replaced
+    EXPECT_TRUE(fs::is_symlink(filePath()));
+    const struct stat after = fileState(realFile);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(LinuxSettingsStore(realFile).read("datei-name"), "juni.log");
+
+    // A hand edit of the file behind the link is seen too.
+    std::ofstream(realFile, std::ios::trunc) << "[General]\ncount=45\n";
+    waitForRecheck();
+    EXPECT_EQ(store.read("count"), "45");
+}
+
+TEST_F(SettingsStoreTest, leftovers_of_an_ended_process_are_removed_at_start) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string ended = std::to_string(child);
+    const std::string running = std::to_string(::getpid());
+    const std::string base = filePath();
+    std::ofstream(base) << "[General]\ncount=30\n";
+    std::ofstream(base + ".neu-" + ended + "-3") << "halb";
+    std::ofstream(base + ".neu-" + running + "-1") << "laufend";
+    std::ofstream(base + ".lock") << ended << "\nMinzaro\nrechner\n";
+
+    LinuxSettingsStore store;
+    EXPECT_EQ(folderEntries(),
+              (std::vector<std::string>{"minzaro.conf", "minzaro.conf.neu-" + running + "-1"}));
+    EXPECT_EQ(store.read("count"), "30");
+}
+
+struct BrokenFile {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+};
+
+// None of these may hang, be read endlessly or be replaced; all are told once.
+TEST_F(SettingsStoreTest, a_file_that_is_no_regular_file_is_refused_without_hanging) {
+    const BrokenFile cases[] = {
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"a link to itself", [](const std::string& p) { fs::create_symlink(p, p); }},
+        {"a link loop",
+         [](const std::string& p) {
+             fs::create_symlink(p + ".b", p);
+             fs::create_symlink(p, p + ".b");
+         }},
+    };
+    for (const BrokenFile& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        fs::remove_all(configHome() + "/traskel");
+        fs::create_directories(configHome() + "/traskel");
+        broken.make(filePath());
+        const auto entries = folderEntries();
+        withinTimeout([&] {
+            LinuxSettingsStore store;
+            EXPECT_EQ(store.read("count"), "");
+            const std::string problem = store.takeProblem();
+            EXPECT_NE(problem.find(filePath()), std::string::npos) << problem;
+            EXPECT_EQ(store.takeProblem(), "");
+
+            store.write({{"count", "30"}, {"tz", "-"}});
+            EXPECT_EQ(store.read("count"), "30");  // kept in memory
+            EXPECT_EQ(store.takeProblem(), "");
+        });
+        EXPECT_EQ(folderEntries(), entries);
+    }
+}
+
+struct Breakage {
+    const char* what;
+    bool rootIgnoresIt;
+    std::function<void(const std::string& path)> breakIt;
+    std::function<void(const std::string& path)> mend;
+};
+
+TEST_F(SettingsStoreTest, an_unreadable_file_keeps_the_values_read_and_is_written_once_readable) {
+    const Breakage cases[] = {
+        {"mode 000", true, [](const std::string& p) { ::chmod(p.c_str(), 0); },
+         [](const std::string& p) { ::chmod(p.c_str(), 0644); }},
+        {"a folder in its place", false,
+         [](const std::string& p) {
+             fs::rename(p, p + ".weg");
+             fs::create_directory(p);
+         },
+         [](const std::string& p) {
+             fs::remove(p);
+             fs::rename(p + ".weg", p);
+         }},
+    };
+    for (const Breakage& breakage : cases) {
+        SCOPED_TRACE(breakage.what);
+        if (breakage.rootIgnoresIt && runningAsRoot()) continue;  // run as a plain user too
+        writeByHand("; meine Einstellungen\n[General]\ncount=30\ntz=-\n");
+        withinTimeout([&] {
+            LinuxSettingsStore store;
+            ASSERT_EQ(store.read("count"), "30");
+            breakage.breakIt(filePath());
+            waitForRetry();
+            EXPECT_EQ(store.read("count"), "30");
+            EXPECT_NE(store.takeProblem().find(filePath()), std::string::npos);
+            store.write("tz", "17.12.2026   10:00:00   10:00:05   00:00");
+            EXPECT_EQ(store.read("tz"), "17.12.2026   10:00:00   10:00:05   00:00");
+            EXPECT_EQ(store.takeProblem(), "");
+
+            breakage.mend(filePath());
+            EXPECT_EQ(contentOf(filePath()), "; meine Einstellungen\n[General]\ncount=30\ntz=-\n");
+            waitForRetry();
+            EXPECT_EQ(store.read("count"), "30");
+            EXPECT_EQ(contentOf(filePath()),
+                      "; meine Einstellungen\n[General]\ncount=30\n"
+                      "tz=17.12.2026   10:00:00   10:00:05   00:00\n");
+        });
+        std::remove(filePath().c_str());
+    }
+    if (runningAsRoot()) GTEST_SKIP() << "root reads a file of mode 000; run as a plain user too";
+}
+
+TEST_F(SettingsStoreTest, a_file_never_read_gives_empty_values_and_is_not_overwritten) {
+    if (runningAsRoot()) GTEST_SKIP() << "root reads a file of mode 000; run as a plain user";
+    writeByHand("[General]\ncount=30\n");
+    ::chmod(filePath().c_str(), 0);
+    LinuxSettingsStore store;
+    EXPECT_EQ(store.read("count"), "");
+    store.write("count", "45");
+    EXPECT_EQ(store.read("count"), "45");
+    ::chmod(filePath().c_str(), 0644);
+    EXPECT_EQ(contentOf(filePath()), "[General]\ncount=30\n");
+}
+
+TEST_F(SettingsStoreTest, a_write_protected_file_is_left_alone_until_it_may_be_written) {
+    if (runningAsRoot()) GTEST_SKIP() << "root writes a write-protected file; run as a plain user";
+    writeByHand("[General]\ncount=30\n");
+    ::chmod(filePath().c_str(), 0444);
+    LinuxSettingsStore store;
+    store.write({{"count", "45"}, {"datei-name", "juni.log"}});
+    EXPECT_EQ(store.read("count"), "45");
+    EXPECT_NE(store.takeProblem().find(filePath()), std::string::npos);
+    EXPECT_EQ(contentOf(filePath()), "[General]\ncount=30\n");
+
+    ::chmod(filePath().c_str(), 0644);
+    waitForRetry();
+    EXPECT_EQ(store.read("count"), "45");
+    EXPECT_EQ(contentOf(filePath()), "[General]\ncount=45\ndatei-name=juni.log\n");
+}
+
+TEST_F(SettingsStoreTest, a_value_far_beyond_any_use_is_refused_and_kept_in_the_file) {
+    const std::string huge(10 << 20, 'w');
+    const std::string byHand = "[General]\ncount=30\ndfue=" + huge + "\n";
+    writeByHand(byHand);
+    withinTimeout([&] {
+        LinuxSettingsStore store;
+        EXPECT_EQ(store.read("dfue"), "");
+        EXPECT_EQ(store.read("count"), "30");
+        const std::string problem = store.takeProblem();
+        EXPECT_NE(problem.find("dfue"), std::string::npos) << problem;
+
+        store.write("tz", "-");
+        EXPECT_EQ(contentOf(filePath()), "[General]\ncount=30\ndfue=" + huge + "\ntz=-\n");
+
+        store.write({{"datei-name", huge}, {"count", "45"}});
+        EXPECT_NE(store.takeProblem().find("datei-name"), std::string::npos);
+        EXPECT_EQ(store.read("datei-name"), "");
+        EXPECT_EQ(LinuxSettingsStore().read("count"), "45");
+    });
+}
+
+TEST_F(SettingsStoreTest, a_value_that_failed_to_reach_the_disk_is_written_once_it_can_be) {
     LinuxSettingsStore store;
     store.write("count", "10");
     {
         // A file size limit makes the replacement file fail to be written, even for root.
         const ScopedFileSizeLimit limit(8);
-        EXPECT_THROW(store.write("count", "a value longer than the limit"), std::runtime_error);
+        store.write("count", "a value longer than the limit");
+        EXPECT_EQ(store.read("count"), "a value longer than the limit");
+        EXPECT_EQ(LinuxSettingsStore().read("count"), "10");
+        EXPECT_NE(store.takeProblem().find(filePath()), std::string::npos);
     }
-    EXPECT_EQ(store.read("count"), "10");
-    EXPECT_EQ(LinuxSettingsStore().read("count"), "10");
-    store.write("tz", "-");
-    EXPECT_EQ(LinuxSettingsStore().read("count"), "10");
+    waitForRetry();
+    EXPECT_EQ(store.read("tz"), "");
+    EXPECT_EQ(LinuxSettingsStore().read("count"), "a value longer than the limit");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"minzaro.conf"});
 }
 
-}  // namespace
-}  // namespace minzaro::test
-
-namespace minzaro::test {
-namespace {
-
-TEST_F(SettingsStoreTest, an_edit_by_hand_is_seen_through_a_link_to_the_real_file) {
-    const std::string realFile = configHome() + "/dotfiles-minzaro.conf";
-    std::ofstream(realFile) << "[General]\ncount=30\n";
-    std::filesystem::create_directories(configHome() + "/traskel");
-    std::filesystem::create_symlink(realFile, filePath());
-    LinuxSettingsStore store;
-    ASSERT_EQ(store.read("count"), "30");
-
-    std::ofstream(realFile, std::ios::trunc) << "[General]\ncount=45\n";
-    waitForRecheck();
-    EXPECT_EQ(store.read("count"), "45");
+TEST_F(SettingsStoreTest, a_write_where_no_folder_can_be_made_is_told_and_kept) {
+    // A plain file where the folder should be stops even root.
+    fs::remove_all(configHome() + "/traskel");
+    std::ofstream(configHome() + "/traskel") << "kein Ordner";
+    LinuxSettingsStore blocked;
+    EXPECT_EQ(blocked.read("count"), "");
+    blocked.write("count", "30");
+    EXPECT_EQ(blocked.read("count"), "30");
+    EXPECT_NE(blocked.takeProblem().find(filePath()), std::string::npos);
+    EXPECT_EQ(contentOf(configHome() + "/traskel"), "kein Ordner");
 }
 
 }  // namespace

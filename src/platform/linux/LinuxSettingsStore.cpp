@@ -1,17 +1,13 @@
 #include "platform/linux/LinuxSettingsStore.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStringList>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
+
+#include "platform/linux/SettingsDiskFile.h"
 
 namespace minzaro {
 
@@ -24,75 +20,30 @@ std::string homeDirectory() {
     return ".";
 }
 
-QString qtPath(const std::string& path) {
-    return QString::fromStdString(path);
+std::string folderOf(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
 }
 
-// Stored values are plain strings; a hand-written value with bare commas comes back
-// from QSettings as a list, which is put together again rather than lost.
-std::string textOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(", ").toStdString();
-    return value.toString().toStdString();
-}
-
-const char* statusText(QSettings::Status status) {
-    return status == QSettings::FormatError ? "fehlerhaftes Format" : "Zugriff verweigert";
-}
-
-[[noreturn]] void failWrite(const std::string& path, const std::string& reason) {
-    throw std::runtime_error("Die Einstellungen konnten nicht in " + path +
-                             " geschrieben werden: " + reason);
-}
-
-std::string systemReason() {
-    return std::strerror(errno);
-}
-
-// A file's data, or a folder's entries (with the rename that replaced the file).
-void syncToDisk(const std::string& path, bool folder, const std::string& target) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0 || (folder ? ::fsync(fd) : ::fdatasync(fd)) != 0) {
-        const std::string reason = systemReason();
-        if (fd >= 0) ::close(fd);
-        failWrite(target, reason);
-    }
-    ::close(fd);
-}
-
-// The file as it is, copied to a new file beside it that only this write uses.
-void copyInto(const std::string& from, const std::string& to, const std::string& target) {
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) failWrite(target, systemReason());
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    bool copied = in >= 0 || errno == ENOENT;
-    char block[8192];
-    while (copied && in >= 0) {
-        const ssize_t n = ::read(in, block, sizeof block);
-        if (n == 0) break;
-        if (n < 0) {
-            copied = errno == EINTR;
-            continue;
-        }
-        copied = ::write(out, block, static_cast<std::size_t>(n)) == n;
-    }
-    const std::string reason = systemReason();
-    if (in >= 0) ::close(in);
-    ::close(out);
-    if (!copied) {
-        ::unlink(to.c_str());
-        failWrite(target, reason);
-    }
+std::string quoted(const std::string& name) {
+    return "\u201E" + name + "\u201C";
 }
 
 }  // namespace
+
+void LinuxSettingsStore::Problem::set(std::string newText) {
+    if (newText == text) return;
+    text = std::move(newText);
+    told = false;
+}
 
 LinuxSettingsStore::LinuxSettingsStore() : LinuxSettingsStore(defaultPath()) {}
 
 LinuxSettingsStore::LinuxSettingsStore(std::string filePath, std::chrono::microseconds recheckAfter)
     : path_(std::move(filePath)),
       recheckAfter_(recheckAfter),
-      folderWatch_(QFileInfo(qtPath(path_)).absolutePath().toStdString(), path_) {}
+      folderWatch_(folderOf(path_), path_) {
+    SettingsDiskFile::removeLeftovers(path_);
+}
 
 std::string LinuxSettingsStore::defaultPath() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -105,82 +56,176 @@ std::string LinuxSettingsStore::defaultPath() {
 
 std::string LinuxSettingsStore::read(std::string_view name) {
     refresh(false);
-    const auto it = values_.find(name);
-    return it == values_.end() ? std::string() : it->second;
+    if (const std::string* value = pendingValue(name)) return *value;
+    return text_.value(name).value_or(std::string());
 }
 
 void LinuxSettingsStore::write(const std::vector<std::pair<std::string, std::string>>& values) {
     refresh(true);
-    if (alreadyStored(values)) return;
-    parsedValid_ = false;
-    writeFile(values);
+    bool changed = false;
+    for (const auto& [name, value] : values) {
+        // Measured as stored, so that what is written is never refused when read back.
+        if (value.size() > SettingsFileText::kValueLimit ||
+            SettingsFileText::stored(value).size() > SettingsFileText::kValueLimit) {
+            refusedProblem_.set("Der Wert f\u00FCr " + quoted(name) + " ist mit " +
+                                std::to_string(value.size()) + " Bytes zu lang (h\u00F6chstens " +
+                                std::to_string(SettingsFileText::kValueLimit) +
+                                ") und wird nicht gespeichert. Die Einstellungsdatei " + path_ +
+                                " bleibt, wie sie ist.");
+            continue;
+        }
+        const std::string* pending = pendingValue(name);
+        const auto stored = text_.value(name);
+        if (pending != nullptr ? *pending == value : stored && *stored == value) continue;
+        keep(name, value);
+        changed = true;
+    }
+    if (changed) writePending();
+}
+
+std::string LinuxSettingsStore::takeProblem() {
+    for (Problem* problem : {&readProblem_, &writeProblem_, &refusedProblem_}) {
+        if (problem->text.empty() || problem->told) continue;
+        problem->told = true;
+        return problem->text;
+    }
+    return {};
 }
 
 void LinuxSettingsStore::refresh(bool evenWithinInterval) {
     const auto now = std::chrono::steady_clock::now();
-    if (parsedValid_ && !evenWithinInterval && now - lastLook_ < recheckAfter_) return;
+    if (!evenWithinInterval && now - lastLook_ < recheckAfter_) return;
     lastLook_ = now;
     const SettingsFolderWatch::Change change = folderWatch_.sinceLastAsked();
-    if (parsedValid_ && change == SettingsFolderWatch::Change::None) return;
-    const SettingsFileStamp stamp = SettingsFileStamp::of(path_);
+    const bool retryDue = now - lastFailure_ >= kRetryAfter;
+    if (parsedValid_ ? !unchangedSinceParse(change)
+                     : change == SettingsFolderWatch::Change::Seen || retryDue)
+        parse();
+    if (parsedValid_ && !pending_.empty() && retryDue) writePending();
+}
+
+bool LinuxSettingsStore::unchangedSinceParse(SettingsFolderWatch::Change change) const {
+    if (change == SettingsFolderWatch::Change::None) return true;
+    if (change == SettingsFolderWatch::Change::Seen) return false;
     // Without a watch the stamp is all there is. It cannot tell two edits apart that
     // fall into one tick of the file clock, so a file changed shortly before its parse
     // is parsed again until that moment lies safely behind.
-    if (parsedValid_ && change == SettingsFolderWatch::Change::Unsure && stamp == parsed_ &&
-        !parsed_.changedNear(parsedAt_))
-        return;
-
-    parsedValid_ = false;
-    parsedAt_ = std::chrono::system_clock::now();
-    values_.clear();
-    if (stamp.exists) {
-        const QSettings file(qtPath(path_), QSettings::IniFormat);
-        if (file.status() != QSettings::NoError)
-            throw std::runtime_error("Die Einstellungsdatei " + path_ + " ist nicht lesbar (" +
-                                     statusText(file.status()) + ").");
-        for (const QString& key : file.allKeys())
-            values_[key.toStdString()] = textOf(file.value(key));
+    try {
+        return SettingsFileStamp::of(path_) == parsed_ && !parsed_.changedNear(parsedAt_);
+    } catch (const std::runtime_error&) {
+        return false;
     }
-    parsed_ = stamp;
-    parsedValid_ = true;
 }
 
-bool LinuxSettingsStore::alreadyStored(
-    const std::vector<std::pair<std::string, std::string>>& values) const {
-    for (const auto& [name, value] : values) {
-        const auto it = values_.find(name);
-        if (it == values_.end() || it->second != value) return false;
+void LinuxSettingsStore::parse() {
+    struct Looked {
+        bool& flag;
+        ~Looked() { flag = true; }
+    } looked{looked_};
+    try {
+        const SettingsFileStamp stamp = SettingsFileStamp::of(path_);
+        parsedAt_ = std::chrono::system_clock::now();
+        std::optional<std::string> bytes = SettingsDiskFile::read(path_);
+        if (!bytes && vanishedJustNow()) return;
+        vanishedAt_.reset();
+        text_ = SettingsFileText(bytes ? std::move(*bytes) : std::string());
+        parsed_ = stamp;
+        parsedValid_ = true;
+        std::string names;
+        for (const std::string& name : text_.oversized())
+            names += (names.empty() ? "" : ", ") + quoted(name);
+        readProblem_.set(names.empty()
+                             ? std::string()
+                             : "In der Einstellungsdatei " + path_ + " ist der Wert f\u00FCr " +
+                                   names + " l\u00E4nger als " +
+                                   std::to_string(SettingsFileText::kValueLimit) +
+                                   " Bytes. Er wird nicht beachtet, bleibt aber in der Datei.");
+    } catch (const std::runtime_error& e) {
+        parsedValid_ = false;
+        lastFailure_ = std::chrono::steady_clock::now();
+        readProblem_.set(std::string(e.what()) +
+                         " Minzaro arbeitet mit den zuletzt gelesenen Einstellungen weiter und "
+                         "schreibt die Datei erst wieder, wenn sie lesbar ist.");
     }
+}
+
+// An editor may move the file aside before it writes the new one. Taking that moment
+// for a file without values would switch every setting off for a tick, so a file that
+// vanished (or an unreadable one moved away to be mended) counts as gone only when it
+// is still missing a retry interval later.
+bool LinuxSettingsStore::vanishedJustNow() {
+    if (!looked_ || (parsedValid_ && !parsed_.exists)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!vanishedAt_) vanishedAt_ = now;
+    if (now - *vanishedAt_ >= kRetryAfter) return false;
+    parsedValid_ = false;
+    lastFailure_ = now;
     return true;
 }
 
-// QSettings keeps a value whose write failed as pending in its per-process cache of the
-// file, reads it back and writes it with the next change. So the changes go into a copy
-// of the file under a name used once, which replaces the file only when it is complete
-// and on disk; a failed copy is dropped with whatever QSettings kept of it.
-void LinuxSettingsStore::writeFile(const std::vector<std::pair<std::string, std::string>>& values) {
-    const QString folder = QFileInfo(qtPath(path_)).absolutePath();
-    if (!QDir().mkpath(folder)) failWrite(path_, "der Ordner kann nicht angelegt werden");
+const std::string* LinuxSettingsStore::pendingValue(std::string_view name) const {
+    for (const auto& [pendingName, value] : pending_)
+        if (pendingName == name) return &value;
+    return nullptr;
+}
 
-    const std::string draft =
-        path_ + ".neu-" + std::to_string(::getpid()) + "-" + std::to_string(++drafts_);
-    copyInto(path_, draft, path_);
-    try {
-        {
-            QSettings file(qtPath(draft), QSettings::IniFormat);
-            for (const auto& [name, value] : values)
-                file.setValue(QString::fromStdString(name), QString::fromStdString(value));
-            file.sync();
-            if (file.status() != QSettings::NoError) failWrite(path_, statusText(file.status()));
-        }
-        // QSaveFile has synced the data already but does not report a failure to.
-        syncToDisk(draft, false, path_);
-        if (::rename(draft.c_str(), path_.c_str()) != 0) failWrite(path_, systemReason());
-    } catch (...) {
-        ::unlink(draft.c_str());
-        throw;
+void LinuxSettingsStore::keep(const std::string& name, const std::string& value) {
+    for (auto& [pendingName, pendingValue] : pending_) {
+        if (pendingName != name) continue;
+        pendingValue = value;
+        return;
     }
-    syncToDisk(folder.toStdString(), true, path_);
+    pending_.emplace_back(name, value);
+}
+
+// What could not be read is never overwritten: without a current parse the values wait.
+void LinuxSettingsStore::writePending() {
+    if (pending_.empty() || !parsedValid_) return;
+    try {
+        if (!writeInPlace()) {
+            SettingsFileText next = text_;
+            for (const auto& [name, value] : pending_)
+                next.set(name, value);
+            SettingsDiskFile::replace(path_, next.bytes());
+            text_ = std::move(next);
+        }
+        pending_.clear();
+        writeProblem_.set({});
+        settleAfterOwnWrite();
+    } catch (const std::runtime_error& e) {
+        lastFailure_ = std::chrono::steady_clock::now();
+        writeProblem_.set(std::string(e.what()) +
+                          " Die \u00C4nderungen bleiben im Speicher und werden geschrieben, "
+                          "sobald es wieder geht.");
+    }
+}
+
+bool LinuxSettingsStore::writeInPlace() {
+    if (!parsed_.exists) return false;
+    std::vector<std::pair<SettingsFileText::Slot, std::string>> fits;
+    for (const auto& [name, value] : pending_) {
+        auto fit = text_.inPlace(name, value);
+        if (!fit) return false;
+        fits.push_back(std::move(*fit));
+    }
+    std::vector<std::pair<std::size_t, std::string>> pieces;
+    for (const auto& [slot, stored] : fits)
+        pieces.emplace_back(slot.offset, stored);
+    if (!SettingsDiskFile::overwrite(path_, parsed_.inode, pieces)) return false;
+    for (const auto& [slot, stored] : fits)
+        text_.overwrite(slot, stored);
+    return true;
+}
+
+// The watch has queued the events of the write just made; they are no news.
+void LinuxSettingsStore::settleAfterOwnWrite() {
+    folderWatch_.settle();
+    try {
+        parsed_ = SettingsFileStamp::of(path_);
+        parsedAt_ = std::chrono::system_clock::now();
+    } catch (const std::runtime_error&) {
+        parsedValid_ = false;
+    }
 }
 
 }  // namespace minzaro

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,20 +9,34 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/linux/SettingsFileStamp.h"
+#include "platform/linux/SettingsFileText.h"
 #include "platform/linux/SettingsFolderWatch.h"
 
 namespace minzaro {
 
-// The settings as an INI file in QSettings' form, all values at the top level.
-// Reads are served from the values of the file's last parse; the file is parsed again
-// only when a stat shows it changed. The tick reads several values within a fraction
-// of a millisecond, so the stat is taken at most once per recheck interval: a hand
-// edit is seen by the first read made that long after it. A write that changes a
-// value replaces the file atomically and is on disk before it returns; a write of the
-// values already stored leaves the file alone.
+// The settings as an INI file in QSettings' form, all values at the top level, edited
+// line by line so that what a person wrote by hand stays (see SettingsFileText).
+// Reads are served from the file's last parse; the file is parsed again only when its
+// watch or its stamp shows a change. The tick reads several values within a fraction
+// of a millisecond, so the look is taken at most once per recheck interval: a hand
+// edit is seen by the first read made that long after it.
+//
+// A write is on disk before it returns. When a changed value's stored text is as long
+// as the one in the file, only those bytes are overwritten, so the journal's write once
+// a second (whose length seldom changes) costs the same whatever else the file holds;
+// otherwise the file is replaced atomically. A write of the values already stored leaves the file
+// alone.
+//
+// A file that cannot be read (no permission, a folder, a pipe, a link loop, too
+// large) or written never stops the program: reads give the values last read (none
+// before the first read), writes are kept in memory and reach the file once it can be
+// read and written again. A file that could not be read is never overwritten. Each
+// new problem is told once through takeProblem().
 class LinuxSettingsStore : public SettingsStore {
 public:
     static constexpr std::chrono::microseconds kRecheckAfter{2000};
+    // How long a broken file or a failed write waits before the next try without news.
+    static constexpr std::chrono::seconds kRetryAfter{1};
 
     LinuxSettingsStore();  // the per-user file, see defaultPath()
     explicit LinuxSettingsStore(std::string filePath,
@@ -34,24 +48,43 @@ public:
     [[nodiscard]] std::string read(std::string_view name) override;
     void write(const std::vector<std::pair<std::string, std::string>>& values) override;
     using SettingsStore::write;
+    [[nodiscard]] std::string takeProblem() override;
 
     [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
+    // A problem told once; a new text, or the same after it went away, is told again.
+    struct Problem {
+        std::string text;
+        bool told = false;
+        void set(std::string newText);  // an empty text: the problem has gone
+    };
+
     void refresh(bool evenWithinInterval);
-    [[nodiscard]] bool alreadyStored(
-        const std::vector<std::pair<std::string, std::string>>& values) const;
-    void writeFile(const std::vector<std::pair<std::string, std::string>>& values);
+    void parse();
+    [[nodiscard]] bool vanishedJustNow();
+    [[nodiscard]] bool unchangedSinceParse(SettingsFolderWatch::Change change) const;
+    [[nodiscard]] const std::string* pendingValue(std::string_view name) const;
+    void keep(const std::string& name, const std::string& value);
+    void writePending();
+    [[nodiscard]] bool writeInPlace();
+    void settleAfterOwnWrite();
 
     std::string path_;
     std::chrono::microseconds recheckAfter_;
     std::chrono::steady_clock::time_point lastLook_;
+    std::chrono::steady_clock::time_point lastFailure_;
     SettingsFolderWatch folderWatch_;
-    std::map<std::string, std::string, std::less<>> values_;
+    SettingsFileText text_;
+    std::vector<std::pair<std::string, std::string>> pending_;  // not on disk yet, in order
     SettingsFileStamp parsed_;
     std::chrono::system_clock::time_point parsedAt_;
-    bool parsedValid_ = false;
-    unsigned long drafts_ = 0;
+    bool parsedValid_ = false;  // text_ is what the file holds now
+    bool looked_ = false;       // the file has been looked at once
+    std::optional<std::chrono::steady_clock::time_point> vanishedAt_;
+    Problem readProblem_;
+    Problem writeProblem_;
+    Problem refusedProblem_;
 };
 
 }  // namespace minzaro

@@ -67,4 +67,10 @@ SettingsFolderWatch::Change SettingsFolderWatch::sinceLastAsked() {
     return standing ? Change::None : Change::Unsure;
 }
 
+void SettingsFolderWatch::settle() {
+    static_cast<void>(sinceLastAsked());
+    bool setJustNow = false;
+    static_cast<void>(watching(setJustNow));
+}
+
 }  // namespace minzaro

@@ -23,6 +23,9 @@ public:
     // Takes every event queued so far: Seen when there was one, Unsure when no watch
     // stands (the caller must look at the file itself), None otherwise.
     [[nodiscard]] Change sinceLastAsked();
+    // Takes the events queued so far as no news (the caller's own write) and sets the
+    // watches again, so that the next question reports only what came after.
+    void settle();
 
 private:
     // Sets the watches still missing; true when both stand after it.
