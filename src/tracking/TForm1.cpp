@@ -84,6 +84,9 @@ void TForm1::Timer1Timer() {
     // journal are half changed: the closed entry is in the memo but still in the journal.
     // A nested tick leaves them, and the log's load that would replace the memo, to it.
     const bool entryFree = !changingEntry_;
+    // While an outer tick is inside the first-tick load, the boxes and the log's name are
+    // half loaded: a nested tick neither clears them nor stores them as the settings.
+    const bool controlsFree = !loadingSettings_;
     startMinimized();
     // Today, from the texts the previous tick took.
     SplitFields(state.DateText, '.', state.Fields);
@@ -98,7 +101,7 @@ void TForm1::Timer1Timer() {
     }
     if (overtaken()) return;
     limitSwitches();
-    settingsControls();
+    if (controlsFree) settingsControls();
     // Under the load's own box (a missing log, a bad stored delay) the nested ticks go on
     // tracking but do not load again, which would show the same box once more.
     if (state.SettingsLoad == SettingsLoadState::Pending && entryFree && !loadingSettings_) {
@@ -122,7 +125,7 @@ void TForm1::Timer1Timer() {
         }
     }
     if (overtaken()) return;
-    saveChangedSettings();
+    if (controlsFree) saveChangedSettings();
     if (entryFree) {
         const Section entry(changingEntry_);
         journal();

@@ -348,6 +348,30 @@ TEST(TrackerUnderABox, a_connection_while_the_missing_log_message_is_open_reache
     EXPECT_EQ(p.settings.value("tz"), "-");
 }
 
+// The stored delay is not a number, so its box opens inside the first-tick load, before
+// the log's name is loaded. The ticks under that box must not store the half-loaded
+// boxes and name as the user's settings.
+TEST(TrackerUnderABox, a_box_inside_the_first_load_keeps_the_stored_settings) {
+    TempDir dir;
+    LinuxClock clock;
+    LiveProgram p(clock);
+    p.settings.values = {{"a-laden", "1"}, {"a-speichern", "1"}, {"datei-name", "monat.log"}};
+    p.start();
+    unsigned ticksAtBox = 0;
+    UserScript user;
+    user.then([] { return openBoxes().size() == 1; },
+              [&] { ticksAtBox = p.form1.ticksStarted(); })
+        .then([&] { return p.form1.ticksStarted() - ticksAtBox >= 3; }, answerTopBox)
+        .then([&] { return p.state.SettingsLoad == SettingsLoadState::Done; });
+    ASSERT_TRUE(user.run(std::chrono::seconds(10)));
+
+    EXPECT_EQ(p.settings.value("a-laden"), "1");
+    EXPECT_EQ(p.settings.value("a-speichern"), "1");
+    EXPECT_EQ(p.settings.value("datei-name"), "monat.log");
+    EXPECT_EQ(p.form.Edit1.text(), "monat.log");
+    EXPECT_TRUE(p.form.CheckBox2.checked());
+}
+
 // A box inside the completion of an entry: the entry is in the memo but still in the
 // journal. The ticks under the box must not restore that journal as a second entry.
 TEST(TrackerUnderABox, a_box_inside_the_completion_logs_the_entry_once) {
