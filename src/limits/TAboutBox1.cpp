@@ -2,11 +2,13 @@
 
 #include "limits/LimitSettings.h"
 #include "model/NumberReading.h"
+#include "model/SettingsKeys.h"
 
 namespace minzaro {
 
 namespace {
-constexpr LimitSettingNames kNames{"stunden", "schalter1", "schalter2"};
+constexpr LimitSettingNames kNames{keys::kTimeLimitHours, keys::kTimeLimitFunction,
+                                   keys::kTimeLimitHangUp};
 }  // namespace
 
 const char* hoursRefusal(std::string_view text) {
@@ -85,7 +87,7 @@ void TAboutBox1::Button1Click() {
 void ZeitlimitEinstellungen1Click(TAboutBox1& dialog, TrackerState& state, SettingsStore& settings,
                                   UserInterface& ui) {
     runLimitMenu({dialog, dialog.TimeDialogFailed, dialog.TimeDialogConfirmed,
-                  dialog.TimeFunctionOn, state.TimeLimitOn, "zeit-aktiv",
+                  dialog.TimeFunctionOn, state.TimeLimitOn, keys::kTimeLimitOn,
                   "Zeitfunktion ist jetz Aktiv.", "Zeitfunktion ist jetz aus."},
                  settings, ui);
 }

@@ -56,6 +56,8 @@ private:
     UserInterface& ui_;
 };
 
+using TimeLimitDialog = TAboutBox1;
+
 // "&Zeitlimit Einstellungen": shows the dialog until its input is accepted or
 // dropped, then switches the time watch on or off and stores that.
 void ZeitlimitEinstellungen1Click(TAboutBox1& dialog, TrackerState& state, SettingsStore& settings,

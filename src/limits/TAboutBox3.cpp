@@ -2,11 +2,13 @@
 
 #include "limits/LimitSettings.h"
 #include "model/NumberReading.h"
+#include "model/SettingsKeys.h"
 
 namespace minzaro {
 
 namespace {
-constexpr LimitSettingNames kNames{"stunden2", "schalter1a", "schalter2a"};
+constexpr LimitSettingNames kNames{keys::kTrafficLimitMByte, keys::kTrafficLimitFunction,
+                                   keys::kTrafficLimitHangUp};
 }  // namespace
 
 const char* mbyteRefusal(std::string_view text) {
@@ -74,7 +76,7 @@ void TAboutBox3::Button2Click() {
 void rafficEinstellungen1Click(TAboutBox3& dialog, TrackerState& state, SettingsStore& settings,
                                UserInterface& ui) {
     runLimitMenu({dialog, dialog.TrafficDialogFailed, dialog.TrafficDialogConfirmed,
-                  dialog.TrafficFunctionOn, state.TrafficLimitOn, "traffic-aktiv",
+                  dialog.TrafficFunctionOn, state.TrafficLimitOn, keys::kTrafficLimitOn,
                   "Traffic-Funktion ist jetz Aktiv.", "Traffic-Funktion ist jetz aus."},
                  settings, ui);
 }

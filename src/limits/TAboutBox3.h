@@ -54,6 +54,8 @@ private:
     UserInterface& ui_;
 };
 
+using TrafficLimitDialog = TAboutBox3;
+
 // "&Traffic Einstellungen": shows the dialog until its input is accepted or
 // dropped, then switches the traffic watch on or off and stores that.
 void rafficEinstellungen1Click(TAboutBox3& dialog, TrackerState& state, SettingsStore& settings,

@@ -6,6 +6,7 @@
 
 #include "model/TrafficText.h"
 #include "model/NumberReading.h"
+#include "model/SettingsKeys.h"
 
 namespace minzaro {
 
@@ -54,7 +55,7 @@ void TrafficMeter::Timer3Timer() {
 void TrafficMeter::followMeasuredName() {
     std::string name;
     try {
-        name = settings_.read("messen");
+        name = settings_.read(keys::kMeasuredInterface);
     } catch (const std::exception&) {
         return;  // an unreadable store must not stop the meter: keep what it measured
     }

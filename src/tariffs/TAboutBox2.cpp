@@ -6,6 +6,7 @@
 #include "tariffs/TariffTime.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
+#include "model/SettingsKeys.h"
 
 namespace minzaro {
 
@@ -108,19 +109,22 @@ std::string NormalizeTimeText(const std::string& text) {
 TAboutBox2::TAboutBox2(SettingsStore& settings, UserInterface& ui) : settings_(settings), ui_(ui) {
     std::size_t n = 0;
     for (int r = 0; r < kRows; ++r) {
-        stored_.at(n++) = {"aktiv" + std::to_string(r + 1), active_.at(index(r)), nullptr};
+        stored_.at(n++) = {keys::kTariffRows.at(index(r)).active, active_.at(index(r)), nullptr};
     }
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
-            const std::string name = "wt" + std::to_string(r + 1) + "-" + std::to_string(c + 1);
+            const std::string name = keys::kTariffRows.at(index(r)).weekdays.at(index(c));
             stored_.at(n++) = {name, &weekdayBox(r, c), nullptr};
         }
     }
-    const std::array<std::pair<const char*, std::array<TextField*, kRows>*>, 3> edits{
-        {{"zeit_von", &from_}, {"zeit_bis", &to_}, {"preis", &price_}}};
-    for (const auto& [prefix, column] : edits) {
+    using RowKey = const char* keys::TariffRowKeys::*;
+    const std::array<std::pair<RowKey, std::array<TextField*, kRows>*>, 3> edits{
+        {{&keys::TariffRowKeys::from, &from_},
+         {&keys::TariffRowKeys::to, &to_},
+         {&keys::TariffRowKeys::price, &price_}}};
+    for (const auto& [key, column] : edits) {
         for (int r = 0; r < kRows; ++r) {
-            stored_.at(n++) = {prefix + std::to_string(r + 1), nullptr, column->at(index(r))};
+            stored_.at(n++) = {keys::kTariffRows.at(index(r)).*key, nullptr, column->at(index(r))};
         }
     }
     for (StoredControl& control : stored_) {

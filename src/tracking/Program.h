@@ -27,12 +27,12 @@ struct Program {
         AboutBox3.Timer1Timer();
     }
 
-    TAboutBox AboutBox;
-    TOKBottomDlg OKBottomDlg;
-    TAboutBox1 AboutBox1;
-    TAboutBox2 AboutBox2;
-    TAboutBox3 AboutBox3;
-    TForm1 Form1;
+    HelpWindow AboutBox;
+    GenericDialog OKBottomDlg;
+    TimeLimitDialog AboutBox1;
+    TariffDialog AboutBox2;
+    TrafficLimitDialog AboutBox3;
+    MainWindowModel Form1;
 };
 
 }  // namespace minzaro

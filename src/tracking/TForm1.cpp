@@ -9,6 +9,7 @@
 #include "log/Windows1252.h"
 #include "tracking/ConnectionState.h"
 #include "model/NumberReading.h"
+#include "model/SettingsKeys.h"
 #include "model/TextForms.h"
 
 namespace minzaro {
@@ -167,8 +168,8 @@ void TForm1::tariffSplit(int weekday, const std::string& boundary) {
 }
 
 void TForm1::limitSwitches() {
-    if (services_.settings.read("zeit-aktiv") == "1") state.TimeLimitOn = 1;
-    if (services_.settings.read("traffic-aktiv") == "1") state.TrafficLimitOn = 1;
+    if (services_.settings.read(keys::kTimeLimitOn) == "1") state.TimeLimitOn = 1;
+    if (services_.settings.read(keys::kTrafficLimitOn) == "1") state.TrafficLimitOn = 1;
     if (state.TimeLimitOn == 0) form.StatusBar1.setPanel(0, "Zeitfunktion ist Aus");
     if (state.TrafficLimitOn == 0) form.StatusBar1.setPanel(1, "Traffic-Funktion ist Aus");
 }
@@ -194,14 +195,14 @@ void TForm1::settingsControls() {
 
 void TForm1::firstTickSettingsLoad() {
     SettingsStore& settings = services_.settings;
-    const std::string minimize = settings.read("minimieren");
+    const std::string minimize = settings.read(keys::kStartMinimized);
     if (minimize == "1") state.StartMinimized = 1;
     if (minimize == "0") state.StartMinimized = 0;
-    if (settings.read("a-laden") != "1") return;
+    if (settings.read(keys::kAutoLoad) != "1") return;
     form.CheckBox2.setChecked(true);
-    if (settings.read("a-speichern") == "1") form.CheckBox1.setChecked(true);
-    form.Edit4.setText(settings.read("count"));
-    form.Edit1.setText(settings.read("datei-name"));
+    if (settings.read(keys::kAutoSave) == "1") form.CheckBox1.setChecked(true);
+    form.Edit4.setText(settings.read(keys::kStartDelay));
+    form.Edit1.setText(settings.read(keys::kLogFileName));
     state.LogFileName = form.Edit1.text();
     if (!form.Edit1.text().empty()) state.ScrambleKey = ScrambleKeyOf(form.Edit1.text());
     loadLogAutomatically();
@@ -255,11 +256,11 @@ void TForm1::dateAndTime() {
 void TForm1::saveChangedSettings() {
     if (state.SettingsDirty != 1 || state.Online != 0) return;
     state.SettingsDirty = 0;
-    services_.settings.write({{"count", form.Edit4.text()},
-                              {"datei-name", form.Edit1.text()},
-                              {"a-speichern", flag(form.CheckBox1.checked())},
-                              {"a-laden", flag(form.CheckBox2.checked())},
-                              {"minimieren", flag(form.CheckBox3.checked())}});
+    services_.settings.write({{keys::kStartDelay, form.Edit4.text()},
+                              {keys::kLogFileName, form.Edit1.text()},
+                              {keys::kAutoSave, flag(form.CheckBox1.checked())},
+                              {keys::kAutoLoad, flag(form.CheckBox2.checked())},
+                              {keys::kStartMinimized, flag(form.CheckBox3.checked())}});
 }
 
 void TForm1::journal() {
@@ -277,7 +278,8 @@ void TForm1::journal() {
 void TForm1::writeJournal() {
     const Duration d = Duration::ofClock(state.ClockHours, state.ClockMinutes, state.ClockSeconds);
     services_.settings.write(
-        {{"tz", JournalText(form.Edit3.text(), state.TimeText, d)}, {"tz1", form.Label26.text()}});
+        {{keys::kJournalEntry, JournalText(form.Edit3.text(), state.TimeText, d)},
+         {keys::kJournalTraffic, form.Label26.text()}});
 }
 
 // The journal stays until its entry is safe, so a kill at any moment of a close
@@ -285,9 +287,9 @@ void TForm1::writeJournal() {
 // (the kill came between the save and the journal's emptying): its date and start
 // name the connection, and it is not added twice.
 bool TForm1::restoreJournal() {
-    const std::string entry = services_.settings.read("tz");
+    const std::string entry = services_.settings.read(keys::kJournalEntry);
     if (entry.size() <= kOpenEntryLimit) return false;
-    const std::string traffic = services_.settings.read("tz1");
+    const std::string traffic = services_.settings.read(keys::kJournalTraffic);
     if (!isJournalText(entry) || !isTrafficText(traffic)) {
         setAsideJournal(entry, traffic);
         return false;
@@ -306,10 +308,10 @@ bool TForm1::restoreJournal() {
 // it is (a hand edit, a damaged file): restored, it would become a log line that
 // no load reads. Its text moves aside so that nothing of it is lost.
 void TForm1::setAsideJournal(const std::string& entry, const std::string& traffic) {
-    services_.settings.write({{"tz-defekt", entry},
-                              {"tz1-defekt", traffic},
-                              {"tz", kEmptyJournal},
-                              {"tz1", kEmptyJournal}});
+    services_.settings.write({{keys::kBrokenJournalEntry, entry},
+                              {keys::kBrokenJournalTraffic, traffic},
+                              {keys::kJournalEntry, kEmptyJournal},
+                              {keys::kJournalTraffic, kEmptyJournal}});
     if (journalSetAsideShown_) return;
     journalSetAsideShown_ = true;
     services_.ui.error(
@@ -332,7 +334,8 @@ bool TForm1::automaticSavingOn() const {
 }
 
 void TForm1::emptyJournal() {
-    services_.settings.write({{"tz", kEmptyJournal}, {"tz1", kEmptyJournal}});
+    services_.settings.write(
+        {{keys::kJournalEntry, kEmptyJournal}, {keys::kJournalTraffic, kEmptyJournal}});
 }
 
 // ---- the three shared procedures ----
@@ -366,7 +369,7 @@ void TForm1::completion(bool normalClose) {
     // Until the file holds the entry, the journal is its only copy outside the
     // memo: it is emptied only after a save that worked.
     const bool saved = !automaticSavingOn() || logFile.saveAutomatically(entry);
-    if (form.CheckBox2.checked()) form.Edit4.setText(services_.settings.read("count"));
+    if (form.CheckBox2.checked()) form.Edit4.setText(services_.settings.read(keys::kStartDelay));
     if (saved) emptyJournal();
 }
 
@@ -453,7 +456,7 @@ void TForm1::Edit4Change() {
 // a stored delay that is itself valid: an invalid one would start the same repair again.
 void TForm1::reloadStoredCount() {
     if (!form.CheckBox2.checked()) return;
-    const std::string stored = services_.settings.read("count");
+    const std::string stored = services_.settings.read(keys::kStartDelay);
     const IntegerReading reading = readInteger(stored);
     if (!reading.ok || reading.value < 0) return;
     form.Edit4.setText(stored);

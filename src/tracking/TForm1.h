@@ -111,4 +111,6 @@ private:
     bool journalSetAsideShown_ = false;
 };
 
+using MainWindowModel = TForm1;
+
 }  // namespace minzaro

@@ -1,14 +1,12 @@
 #include "usage/UsageWarnings.h"
 
+#include "model/SettingsKeys.h"
 #include "usage/MonthStand.h"
 #include "usage/WarningMarks.h"
 
 namespace minzaro {
 
 namespace {
-
-constexpr const char* kThresholdsName = "warnung";
-constexpr const char* kMarksName = "warnung-stand";
 
 // Marks every threshold the limit has reached; notifies once, for the highest
 // that had not fired yet. A log that is already past 90 % at start says so once.
@@ -32,11 +30,13 @@ void markCrossings(LimitKind kind, const std::vector<int>& thresholds, const Mon
 // warnings off. The first check, which finds no "warnung-stand" yet, writes the
 // default so that an empty value afterwards means off.
 std::string UsageWarnings::thresholdsText() {
-    if (!settings_.read(kMarksName).empty()) return settings_.read(kThresholdsName);
-    std::string text = settings_.read(kThresholdsName);
+    if (!settings_.read(keys::kWarningMarks).empty())
+        return settings_.read(keys::kWarningThresholds);
+    std::string text = settings_.read(keys::kWarningThresholds);
     if (text.empty()) text = kDefaultThresholds;
     // No log yet: the first line the check sees is taken for the marks' log.
-    settings_.write({{kThresholdsName, text}, {kMarksName, WarningMarks{}.text()}});
+    settings_.write(
+        {{keys::kWarningThresholds, text}, {keys::kWarningMarks, WarningMarks{}.text()}});
     return text;
 }
 
@@ -46,13 +46,13 @@ void UsageWarnings::check() {
     const TForm1& form1 = program_.Form1;
     if (form1.state.TimeLimitOn != 1 && form1.state.TrafficLimitOn != 1) return;
 
-    const std::string stored = settings_.read(kMarksName);
+    const std::string stored = settings_.read(keys::kWarningMarks);
     const WarningMarks before = WarningMarks::parse(stored);
     WarningMarks marks = before.forLog(logIdentityOf(form1.form.Memo1.items()));
     const MonthStand stand = monthStandOf(program_);
     markCrossings(LimitKind::Traffic, thresholds, stand, marks.fired, notifier_);
     markCrossings(LimitKind::Time, thresholds, stand, marks.fired, notifier_);
-    if (marks.text() != stored) settings_.write(kMarksName, marks.text());
+    if (marks.text() != stored) settings_.write(keys::kWarningMarks, marks.text());
 }
 
 }  // namespace minzaro

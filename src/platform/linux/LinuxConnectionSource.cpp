@@ -1,11 +1,13 @@
 #include "platform/linux/LinuxConnectionSource.h"
 
+#include "model/SettingsKeys.h"
+
 namespace minzaro {
 
 LinuxConnectionSource::LinuxConnectionSource(SettingsStore& settings) : settings_(settings) {}
 
 int LinuxConnectionSource::countDialConnections() {
-    const std::string text = settings_.read("dfue");
+    const std::string text = settings_.read(keys::kConnectionInterfaces);
     if (text != patterns_.text()) patterns_ = ConnectionPatterns(text);
     int count = 0;
     links_.forEach([&](const ConnectionLink& link) {

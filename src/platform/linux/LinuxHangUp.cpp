@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "model/SettingsKeys.h"
 #include "platform/ConnectionSource.h"
 #include "platform/linux/ConnectionPatterns.h"
 
@@ -10,7 +11,7 @@ namespace minzaro {
 std::vector<std::string> LinuxHangUp::dialLinks() {
     ConnectionPatterns patterns;
     try {
-        patterns = ConnectionPatterns(settings_.read("dfue"));
+        patterns = ConnectionPatterns(settings_.read(keys::kConnectionInterfaces));
     } catch (const std::exception&) {
         // Unreadable settings must not keep a limit from ending the PPP links.
     }
