@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "model/TrafficText.h"
+#include "log/LogEntry.h"
 #include "model/NumberReading.h"
 
 namespace minzaro {
@@ -30,11 +30,9 @@ void LimitWatch::check() {
 // one opens, and that connection is in the log by then: they count only while open.
 long double LimitWatch::trafficTotal() const {
     long double sum = 0;
-    FieldArray fields;
     for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
         // A line without traffic fields reads as 0 KByte.
-        SplitFields(form_.Memo1.at(i) + " 0 KByte", ' ', fields);
-        sum += LoggedKByte(fields.field(5), fields.field(6));
+        sum += LogEntry::parse(form_.Memo1.at(i), LogEntry::kZeroTraffic).kbyte();
     }
     if (state_.EntryOpen == 1) sum += state_.TrafficTotal;
     return sum;
@@ -43,13 +41,10 @@ long double LimitWatch::trafficTotal() const {
 std::int64_t LimitWatch::minutesTotal() const {
     std::int64_t hours = 0;
     std::int64_t minutes = 0;
-    FieldArray fields;
     for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
-        SplitFields(form_.Memo1.at(i), ' ', fields);
-        const std::string duration = fields.field(4);
-        SplitFields(duration, ':', fields);
-        hours += readInteger(fields.field(1)).value;
-        minutes += readInteger(fields.field(2)).value;
+        const LogEntry entry = LogEntry::parse(form_.Memo1.at(i));
+        hours += readInteger(entry.durationHours).value;
+        minutes += readInteger(entry.durationMinutes).value;
     }
     std::int64_t total = hours * 60 + minutes;
     if (state_.EntryOpen == 1) total += state_.ClockMinutes + std::int64_t{state_.ClockHours} * 60;

@@ -1,13 +1,13 @@
 #include "log/CostCalculation.h"
 
-#include <array>
 #include <string>
 
-#include "model/TrafficText.h"
 #include "log/Calendar.h"
-#include "tariffs/TariffTime.h"
+#include "log/LogEntry.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
+#include "model/TrafficText.h"
+#include "tariffs/TariffTime.h"
 
 namespace minzaro {
 
@@ -21,16 +21,7 @@ struct Totals {
     long double cents = 0;  // a hand-edited price may lie beyond a double
 };
 
-struct UnitScale {
-    const char* unit;
-    long double bytes;
-};
-
-constexpr long double kKilo = 1024.0L;
-constexpr std::array<UnitScale, 4> kUnits{{{"KByte", kKilo},
-                                           {"MByte", kKilo* kKilo},
-                                           {"GByte", kKilo* kKilo* kKilo},
-                                           {"TByte", kKilo* kKilo* kKilo* kKilo}}};
+constexpr long double kKilo = 1024.0L;  // bytes of the log's KByte
 
 // A price that is not a decimal, which only a hand-edited setting can hold, counts
 // as 0 rather than as its digits run together; so does one too large for any sum.
@@ -45,11 +36,6 @@ long double decimalOrZero(const std::string& text) {
 std::uint8_t durationPart(const std::string& text) {
     const IntegerReading reading = readInteger(text);
     return reading.ok ? static_cast<std::uint8_t>(reading.value) : 0;
-}
-
-// Read as the limit watch reads it: both must count the same traffic for a line.
-long double lineTrafficBytes(const std::string& number, const std::string& unit) {
-    return LoggedKByte(number, unit) * kKilo;
 }
 
 // Price per minute of the first row that takes a line, or none.
@@ -73,22 +59,19 @@ bool rowPrice(const TariffTable& table, int weekday, std::int64_t startHours,
 }
 
 void addLine(const std::string& line, const TariffTable& table, Totals& totals) {
-    FieldArray fields;
-    SplitFields(line + " 0 KByte", ' ', fields);
-    const std::string date = fields.field(1);
-    const std::string start = fields.field(2);
-    const std::string duration = fields.field(4);
-    totals.trafficBytes += lineTrafficBytes(fields.field(5), fields.field(6));
+    const LogEntry entry = LogEntry::parse(line, LogEntry::kZeroTraffic);
+    // Read as the limit watch reads it: both must count the same traffic for a line.
+    totals.trafficBytes += entry.kbyte() * kKilo;
 
-    SplitFields(date, '.', fields);
+    FieldArray fields;
+    SplitFields(entry.date, '.', fields);
     const int weekday = WeekdayOf(leadingNumber(fields.field(1)), leadingNumber(fields.field(2)),
                                   leadingNumber(fields.field(3)));
-    SplitFields(start, ':', fields);
+    SplitFields(entry.start, ':', fields);
     const std::int64_t startHours = leadingNumber(fields.field(1));
     const std::int64_t startMinutes = leadingNumber(fields.field(2));
-    SplitFields(duration, ':', fields);
-    const std::uint8_t hours = durationPart(fields.field(1));
-    const std::uint8_t minutes = durationPart(fields.field(2));
+    const std::uint8_t hours = durationPart(entry.durationHours);
+    const std::uint8_t minutes = durationPart(entry.durationMinutes);
     const unsigned lineMinutes = hours * 60U + minutes;
 
     long double price = 0;
@@ -101,12 +84,8 @@ void addLine(const std::string& line, const TariffTable& table, Totals& totals) 
 
 // The label keeps its text below one KByte.
 void showTraffic(TextField& label, long double bytes) {
-    for (auto scale = kUnits.rbegin(); scale != kUnits.rend(); ++scale) {
-        if (bytes / scale->bytes >= 1) {
-            label.setText(Fixed2(bytes / scale->bytes) + " " + scale->unit);
-            return;
-        }
-    }
+    const long double kbyte = bytes / kKilo;
+    if (kbyte >= 1) label.setText(TrafficText(kbyte));
 }
 
 }  // namespace

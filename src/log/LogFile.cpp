@@ -155,8 +155,8 @@ void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
     rows.reserve(storedLines.size() + appended.size());
     kept.reserve(storedLines.size());
     for (const auto line : storedLines) {
-        if (auto row = listRowOf(line, state_.Fields)) rows.push_back(std::move(*row));
-        if (!prunedFromMemo(line, state_.Fields)) kept.push_back(line);
+        if (auto row = listRowOf(line)) rows.push_back(std::move(*row));
+        if (!prunedFromMemo(line)) kept.push_back(line);
     }
     std::vector<std::string> memo = memoLinesOf(kept);
     const std::size_t fromFile = memo.size();
@@ -164,7 +164,7 @@ void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
         const auto fileLines = std::span(memo).first(fromFile);
         if (std::find(fileLines.begin(), fileLines.end(), line) != fileLines.end()) continue;
         memo.push_back(line);
-        if (auto row = listRowOf(toWindows1252(line), state_.Fields))
+        if (auto row = listRowOf(toWindows1252(line)))
             rows.push_back(std::move(*row));
     }
     form_.Memo1.assign(std::move(memo));

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/FieldArray.h"
+#include "log/LogEntry.h"
 #include "model/Fields.h"
 
 namespace minzaro {
@@ -18,21 +18,20 @@ namespace minzaro {
 // traffic still yields the traffic fields.
 inline constexpr std::string_view kListDefaultTraffic = " 0.00 Kbyte -";
 
-// On the fields of a line with kListDefaultTraffic appended: start and end are
-// times of 8 characters, and the traffic number has a decimal point or is the
-// "0 KByte" of an entry closed before the meter's first count.
-[[nodiscard]] bool AcceptLogLine(const FieldArray& fields);
+// On a line read with kListDefaultTraffic appended: start and end are times of
+// 8 characters, and the traffic number has a decimal point or is the "0 KByte"
+// of an entry closed before the meter's first count.
+[[nodiscard]] bool AcceptLogLine(const LogEntry& entry);
 
 // The list row of a stored line, or nothing when the list does not show it.
-// Splits into fields (the shared slots), as the list's reading does.
-[[nodiscard]] std::optional<ListRow> listRowOf(std::string_view storedLine, FieldArray& fields);
+[[nodiscard]] std::optional<ListRow> listRowOf(std::string_view storedLine);
 
-// True when a stored line leaves the memo after a load: an entry without its
-// traffic, one whose start or end is not a time of 8 characters, or one whose
-// traffic number has no decimal point (but for "0 KByte", as AcceptLogLine).
-[[nodiscard]] bool prunedFromMemo(std::string_view storedLine, FieldArray& fields);
+// True when a stored line leaves the memo after a load: an entry of exactly four
+// fields (no traffic), one whose start or end is not a time of 8 characters, or
+// one whose traffic number has no decimal point (but for "0 KByte", as AcceptLogLine).
+[[nodiscard]] bool prunedFromMemo(std::string_view storedLine);
 
 // Removes the lines that prunedFromMemo names; the others keep their order.
-void PruneMemoLines(LinesField& memo, FieldArray& fields);
+void PruneMemoLines(LinesField& memo);
 
 }  // namespace minzaro

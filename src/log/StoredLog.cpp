@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "log/LogEntry.h"
 #include "log/Scramble.h"
 #include "log/Windows1252.h"
-#include "model/FieldArray.h"
 
 namespace minzaro {
 
@@ -43,14 +43,13 @@ bool looksLikeLogText(std::string_view plain) {
         return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\t';
     });
     if (!anyControlCharacter) return true;
-    FieldArray fields;
     std::size_t damaged = 0;
     std::size_t entries = 0;
     for (const auto line : linesOf(plain)) {
         if (holdsControlCharacter(line))
             ++damaged;
-        else if (SplitFields(line, ' ', fields) >= 3 && fields.field(2).size() == 8 &&
-                 fields.field(3).size() == 8)
+        else if (const LogEntry entry = LogEntry::parse(line);
+                 entry.fieldCount >= 3 && entry.startAndEndAreTimes())
             ++entries;
     }
     return damaged <= entries;

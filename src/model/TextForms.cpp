@@ -1,9 +1,7 @@
 #include "model/TextForms.h"
 
-#include <algorithm>
-#include <array>
-
 #include "model/NumberReading.h"
+#include "model/TrafficText.h"
 
 namespace minzaro {
 
@@ -68,23 +66,17 @@ std::string JournalText(const std::string& openEntry, const std::string& timeTex
     return openEntry + kFieldGap + timeText + kFieldGap + duration.text();
 }
 
-std::string LogEntry(const std::string& openEntry, const std::string& endTime,
-                     const Duration& duration, const std::string& trafficText) {
-    return JournalText(openEntry, endTime, duration) + " " + trafficText;
-}
-
 bool isJournalText(std::string_view text) {
     return takeDate(text) && take(text, kFieldGap) && takeTime(text) && take(text, kFieldGap) &&
            takeTime(text) && take(text, kFieldGap) && takeDuration(text) && text.empty();
 }
 
 bool isTrafficText(std::string_view text) {
-    constexpr std::array<std::string_view, 4> kUnits{"KByte", "MByte", "GByte", "TByte"};
     const auto blank = text.find(' ');
     if (blank == std::string_view::npos) return false;
     std::string_view number = text.substr(0, blank);
     const std::string_view unit = text.substr(blank + 1);
-    if (std::find(kUnits.begin(), kUnits.end(), unit) == kUnits.end()) return false;
+    if (KByteFactor(unit) == 0) return false;
     if (number.size() > 50) return false;
     take(number, "-");
     if (!takeDigits(number, 1, number.size())) return false;

@@ -18,19 +18,15 @@ struct Duration {
 };
 
 inline constexpr const char* kFieldGap = "   ";     // three blanks between the parts of an entry
-inline constexpr std::size_t kOpenEntryLimit = 22;  // an OpenEntry is shorter, a LogEntry longer
+inline constexpr std::size_t kOpenEntryLimit = 22;  // an OpenEntry is shorter, a log line longer
 
 // DateText + three blanks + start TimeText.
 [[nodiscard]] std::string OpenEntry(const std::string& dateText, const std::string& startTime);
 
 // OpenEntry + three blanks + end TimeText + three blanks + Duration: the journal's
-// form, and a LogEntry without its traffic.
+// form, and a log line without its traffic.
 [[nodiscard]] std::string JournalText(const std::string& openEntry, const std::string& timeText,
                                       const Duration& duration);
-
-// JournalText + one blank + TrafficText: one line of the log.
-[[nodiscard]] std::string LogEntry(const std::string& openEntry, const std::string& endTime,
-                                   const Duration& duration, const std::string& trafficText);
 
 // True for a text of the journal's form: a date of three numbers joined by ".",
 // a start and an end time "hh:mm:ss" and a duration "hh:mm" (three hour digits

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "model/FieldArray.h"
-
 namespace minzaro {
 
 enum class SettingsLoadState : std::uint8_t { Pending = 1, Done = 2 };
@@ -37,7 +35,6 @@ struct TrackerState {
     std::uint8_t TrafficLimitOn = 0;
     std::uint8_t TrafficFirstSample = 1;
     long double TrafficTotal = 0;
-    FieldArray Fields;
 };
 
 }  // namespace minzaro

@@ -39,10 +39,14 @@ long double KByteFactor(std::string_view unit) {
     return 0.0L;
 }
 
-long double LoggedKByte(std::string_view number, std::string_view unit) {
+long double LoggedUnitFactor(std::string_view unit) {
     std::string repaired(unit);
     if (repaired.size() >= 2 && repaired[1] == 'b') repaired[1] = 'B';
-    const long double factor = KByteFactor(repaired);
+    return KByteFactor(repaired);
+}
+
+long double LoggedKByte(std::string_view number, std::string_view unit) {
+    const long double factor = LoggedUnitFactor(unit);
     if (factor == 0) return 0;
     const DecimalReading reading = readDecimal(number);
     if (!reading.ok || reading.value < 0) return 0;

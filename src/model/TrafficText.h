@@ -16,6 +16,9 @@ namespace minzaro {
 // any other text, so an unknown unit adds nothing.
 [[nodiscard]] long double KByteFactor(std::string_view unit);
 
+// KByteFactor of a logged unit, "Kbyte" (as older logs wrote it) read as "KByte".
+[[nodiscard]] long double LoggedUnitFactor(std::string_view unit);
+
 // KByte of a log line's traffic: its number and its unit ("Kbyte", as older logs
 // wrote it, reads as "KByte"). The limit watch and the cost calculation both read
 // a line with it, so they never disagree. Only a number the program could have

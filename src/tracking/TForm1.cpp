@@ -6,11 +6,13 @@
 
 #include "log/Calendar.h"
 #include "log/CostCalculation.h"
+#include "log/LogEntry.h"
 #include "log/Windows1252.h"
-#include "tracking/ConnectionState.h"
+#include "model/FieldArray.h"
 #include "model/NumberReading.h"
 #include "model/SettingsKeys.h"
 #include "model/TextForms.h"
+#include "tracking/ConnectionState.h"
 
 namespace minzaro {
 
@@ -90,12 +92,13 @@ void TForm1::Timer1Timer() {
     const bool controlsFree = !loadingSettings_;
     startMinimized();
     // Today, from the texts the previous tick took.
-    SplitFields(state.DateText, '.', state.Fields);
-    const int day = leadingNumber(state.Fields.field(1));
-    const int month = leadingNumber(state.Fields.field(2));
-    const int year = leadingNumber(state.Fields.field(3));
-    SplitFields(state.TimeText, ':', state.Fields);
-    const std::string boundary = state.Fields.field(1) + ":" + state.Fields.field(2);
+    FieldArray fields;
+    SplitFields(state.DateText, '.', fields);
+    const int day = leadingNumber(fields.field(1));
+    const int month = leadingNumber(fields.field(2));
+    const int year = leadingNumber(fields.field(3));
+    SplitFields(state.TimeText, ':', fields);
+    const std::string boundary = fields.field(1) + ":" + fields.field(2);
     if (entryFree) {
         const Section entry(changingEntry_);
         tariffSplit(WeekdayOf(day, month, year), boundary);
@@ -321,9 +324,8 @@ void TForm1::setAsideJournal(const std::string& entry, const std::string& traffi
 }
 
 bool TForm1::memoHoldsConnection(const std::string& journalText) const {
-    FieldArray fields;
-    SplitFields(journalText, ' ', fields);
-    const std::string start = OpenEntry(fields.field(1), fields.field(2)) + " ";
+    const LogEntry journal = LogEntry::parse(journalText);
+    const std::string start = OpenEntry(journal.date, journal.start) + " ";
     const auto& lines = form.Memo1.items();
     return std::any_of(lines.rbegin(), lines.rend(),
                        [&](const std::string& line) { return line.starts_with(start); });
@@ -353,17 +355,16 @@ void TForm1::closingText() {
     const Duration d = Duration::ofClock(state.ClockHours, state.ClockMinutes, state.ClockSeconds);
     state.ClockHours = d.hours;
     state.ClockMinutes = d.minutes;
-    form.Edit3.setText(LogEntry(form.Edit3.text(), state.TimeText, d, form.Label26.text()));
+    form.Edit3.setText(LogEntry::format(form.Edit3.text(), state.TimeText, d, form.Label26.text()));
 }
 
 void TForm1::completion(bool normalClose) {
     const std::string entry = form.Edit3.text();
     form.Memo1.add(entry);
-    SplitFields(entry, ' ', state.Fields);
-    const FieldArray& f = state.Fields;
-    if (f.field(2).size() == 8 && f.field(3).size() == 8) {
-        logFile.AddItemToListView(f.field(1), f.field(2), f.field(3), f.field(4),
-                                  f.field(5) + " " + f.field(6));
+    const LogEntry logged = LogEntry::parse(entry);
+    if (logged.startAndEndAreTimes()) {
+        logFile.AddItemToListView(logged.date, logged.start, logged.end, logged.duration,
+                                  logged.traffic());
     }
     if (normalClose) form.Edit4.setText("30");
     // Until the file holds the entry, the journal is its only copy outside the

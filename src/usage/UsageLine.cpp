@@ -1,8 +1,9 @@
 #include "usage/UsageLine.h"
 
-#include "model/TrafficText.h"
+#include "log/LogEntry.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
+#include "model/TrafficText.h"
 
 namespace minzaro {
 
@@ -27,21 +28,15 @@ std::optional<CalendarDate> calendarDateOf(const std::string& dateText) {
 
 UsageLine usageLineOf(const std::string& line) {
     UsageLine usage;
-    FieldArray fields;
     // A line without traffic fields reads as 0 KByte, as in the limit watch.
-    const int count = SplitFields(line + " 0 KByte", ' ', fields);
-    usage.date = calendarDateOf(fields.field(1));
-    if (count >= 2 && fields.field(2).size() == 8) usage.start = fields.field(2);
-    if (count >= 3 && fields.field(3).size() == 8) usage.end = fields.field(3);
-    const long double number = readDecimal(fields.field(5)).value;
-    std::string unit = fields.field(6);
-    if (unit.size() >= 2 && unit[1] == 'b') unit[1] = 'B';  // "Kbyte" as older logs wrote it
-    usage.bytes = number * KByteFactor(unit) * 1024;
-
-    const std::string duration = fields.field(4);
-    SplitFields(duration, ':', fields);
-    usage.minutes =
-        std::int64_t{readInteger(fields.field(1)).value} * 60 + readInteger(fields.field(2)).value;
+    const LogEntry entry = LogEntry::parse(line, LogEntry::kZeroTraffic);
+    usage.date = calendarDateOf(entry.date);
+    if (entry.start.size() == 8) usage.start = entry.start;
+    if (entry.end.size() == 8) usage.end = entry.end;
+    const long double number = readDecimal(entry.trafficNumber).value;
+    usage.bytes = number * LoggedUnitFactor(entry.trafficUnit) * 1024;
+    usage.minutes = std::int64_t{readInteger(entry.durationHours).value} * 60 +
+                    readInteger(entry.durationMinutes).value;
     return usage;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "model/FieldArray.h"
+#include "log/LogEntry.h"
 #include "model/NumberReading.h"
 
 namespace minzaro {
@@ -24,9 +24,8 @@ std::vector<int> warningThresholds(const std::string& text) {
 
 std::string logIdentityOf(const std::vector<std::string>& memo) {
     if (memo.empty()) return {};
-    FieldArray fields;
-    SplitFields(memo.front(), ' ', fields);
-    return fields.field(1) + " " + fields.field(2);
+    const LogEntry first = LogEntry::parse(memo.front());
+    return first.date + " " + first.start;
 }
 
 WarningMarks WarningMarks::parse(const std::string& text) {

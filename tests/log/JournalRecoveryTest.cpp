@@ -9,6 +9,7 @@
 #include "log/LogFileTestDir.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
+#include "model/FieldArray.h"
 #include "tariffs/DialogRows.h"
 #include "tracking/HandlerGuard.h"
 

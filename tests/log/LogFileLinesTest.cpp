@@ -39,23 +39,21 @@ const LineCase kCases[] = {
 }  // namespace
 
 TEST(LogFileLines, list_and_memo_take_the_lines_their_rules_accept) {
-    FieldArray fields;
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         const std::string stored = toWindows1252(c.line);
-        const auto row = listRowOf(stored, fields);
+        const auto row = listRowOf(stored);
         EXPECT_EQ(row.has_value(), !c.listedTraffic.empty());
         if (row) {
             EXPECT_EQ((*row)[4], c.listedTraffic);
         }
-        EXPECT_EQ(!prunedFromMemo(stored, fields), c.keptInMemo);
+        EXPECT_EQ(!prunedFromMemo(stored), c.keptInMemo);
     }
 }
 
 TEST(LogFileLines, list_row_holds_date_start_end_duration_and_traffic) {
-    FieldArray fields;
     const auto row =
-        listRowOf(toWindows1252("14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte"), fields);
+        listRowOf(toWindows1252("14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte"));
     ASSERT_TRUE(row);
     EXPECT_EQ(*row, (ListRow{"14.12.2003", "09:05:03", "10:17:14", "01:12", "3.52 MByte"}));
 }
@@ -63,8 +61,7 @@ TEST(LogFileLines, list_row_holds_date_start_end_duration_and_traffic) {
 TEST(LogFileLines, prune_removes_runs_of_bad_lines_and_a_bad_last_line_in_order) {
     LinesField memo;
     memo.assign({kEntry, "", "kaputt", "14.12.2003   11:00:00   11:30:00   00:30 1.00 KByte", "0"});
-    FieldArray fields;
-    PruneMemoLines(memo, fields);
+    PruneMemoLines(memo);
     EXPECT_EQ(memo.items(), (std::vector<std::string>{
                                 kEntry, "14.12.2003   11:00:00   11:30:00   00:30 1.00 KByte"}));
 }

@@ -131,8 +131,6 @@ TEST(TextForms, DurationCountsAStartedMinuteAsFull) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Duration::ofClock(c.h, c.m, c.s).text(), c.text);
-    EXPECT_EQ(LogEntry(OpenEntry("14.12.2003", "09:05:03"), "10:17:14", {1, 12}, "3.52 MByte"),
-              "14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte");
 }
 
 }  // namespace

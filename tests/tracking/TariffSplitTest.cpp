@@ -7,6 +7,7 @@
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
+#include "model/FieldArray.h"
 #include "tariffs/DialogRows.h"
 #include "tracking/HandlerGuard.h"
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/TextForms.h"
+
+namespace minzaro {
+
+// One line of the log: "14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte".
+// Every reader takes a line apart with parse, and the tick writes one with
+// format, so a change to the line's form is made here once.
+//
+// The parse splits at blanks as SplitFields does: runs of blanks count as one,
+// only the first 255 characters are read, and a field keeps at most 50 of them.
+// Hand-edited lines therefore read field by field, whatever their gaps.
+struct LogEntry {
+    std::string date;
+    std::string start;
+    std::string end;
+    std::string duration;
+    std::string trafficNumber;  // "3.52"
+    std::string trafficUnit;    // "MByte"; older logs wrote "Kbyte"
+    // The duration's hours and minutes as texts: field 4 split at ":".
+    std::string durationHours;
+    std::string durationMinutes;
+    // Fields the split found, those of an appended missingTraffic included.
+    int fieldCount = 0;
+
+    // A line closed before the meter's first count carries this traffic; readers
+    // that count traffic append it, so a line without traffic counts 0 KByte.
+    static constexpr std::string_view kZeroTraffic = " 0 KByte";
+
+    // Reads line as if missingTraffic were appended to it: a line of four fields
+    // then takes its traffic from missingTraffic, and a longer one ignores it.
+    [[nodiscard]] static LogEntry parse(std::string_view line,
+                                        std::string_view missingTraffic = {});
+
+    // The line the tick logs when a connection closes: openEntry (date and start
+    // as OpenEntry wrote them), the end time, the duration and the traffic text.
+    [[nodiscard]] static std::string format(const std::string& openEntry,
+                                            const std::string& endTime, const std::string& duration,
+                                            const std::string& trafficText);
+    [[nodiscard]] static std::string format(const std::string& openEntry,
+                                            const std::string& endTime, const Duration& duration,
+                                            const std::string& trafficText) {
+        return format(openEntry, endTime, duration.text(), trafficText);
+    }
+
+    // This entry in the logged form; a line the program wrote reads back to itself.
+    [[nodiscard]] std::string format() const;
+
+    // Number and unit parted by a blank, as the list shows them (" " when both are missing).
+    [[nodiscard]] std::string traffic() const { return trafficNumber + " " + trafficUnit; }
+    // A fifth field: the journal's form has none, a closed entry has one even
+    // when the traffic label was empty (then the line ends in a blank).
+    [[nodiscard]] bool hasTraffic() const { return fieldCount > 4; }
+    // Start and end are times of 8 characters, as every entry the tick closes has.
+    [[nodiscard]] bool startAndEndAreTimes() const { return start.size() == 8 && end.size() == 8; }
+    // KByte of the traffic; a text the program could not have written counts 0.
+    [[nodiscard]] long double kbyte() const;
+};
+
+}  // namespace minzaro
