@@ -19,8 +19,8 @@ TEST(Signal, tells_every_listener_in_the_order_they_connected) {
         memo.viewChanged.connect([&](LinesField::Change) { heard.push_back("second"); });
     memo.add("a line");
     memo.clear();
-    EXPECT_EQ(heard, (std::vector<std::string>{"first appended", "second", "first reset",
-                                               "second"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"first appended", "second", "first reset", "second"}));
 }
 
 TEST(Signal, a_connection_ends_with_its_owner_and_outlives_its_signal_harmlessly) {

@@ -78,8 +78,8 @@ TEST(FieldViews, the_tracker_runs_on_after_the_main_window_is_gone) {
     rig.goOffline();
     rig.form.Edit4.setText("120");
     rig.form.StatusBar1.setPanel(1, "Traffic-Funktion ist An");
-    for (const TextField* field : {&rig.form.Label1, &rig.form.Label20, &rig.form.Label26,
-                                   &rig.form.Edit3, &rig.form.Edit4})
+    for (const TextField* field :
+         {&rig.form.Label1, &rig.form.Label20, &rig.form.Label26, &rig.form.Edit3, &rig.form.Edit4})
         EXPECT_EQ(field->viewChanged.listenerCount(), 0u);
     EXPECT_EQ(rig.form.ListView1.viewChanged.listenerCount(), 0u);
     EXPECT_EQ(rig.form.StatusBar1.viewChanged.listenerCount(), 0u);
