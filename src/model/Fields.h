@@ -6,11 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "model/Signal.h"
+
 namespace minzaro {
 
 // The state of one control as the logic sees it. Setting a value from code runs the
 // control's handler exactly as a user's edit would (the tracker counts on it), and
-// tells the widget bound to it, if any, to follow.
+// tells the views that show the field (the window's widget, the tray's tooltip) to
+// follow. A view keeps its connection to viewChanged for as long as it lives.
 class TextField {
 public:
     explicit TextField(std::string text = {}) : text_(std::move(text)) {}
@@ -19,18 +22,18 @@ public:
     void setText(std::string text) {
         if (text == text_) return;
         text_ = std::move(text);
-        if (onView) onView();
+        viewChanged.notify();
         if (onChange) onChange();
     }
     [[nodiscard]] bool enabled() const { return enabled_; }
     void setEnabled(bool enabled) {
         if (enabled == enabled_) return;
         enabled_ = enabled;
-        if (onView) onView();
+        viewChanged.notify();
     }
 
     std::function<void()> onChange;  // the control's change handler
-    std::function<void()> onView;    // the widget's refresh
+    Signal<> viewChanged;            // the text or the enabled state changed
 
 private:
     std::string text_;
@@ -45,18 +48,18 @@ public:
     void setChecked(bool checked) {
         if (checked == checked_) return;
         checked_ = checked;
-        if (onView) onView();
+        viewChanged.notify();
         if (onClick) onClick();
     }
     [[nodiscard]] bool enabled() const { return enabled_; }
     void setEnabled(bool enabled) {
         if (enabled == enabled_) return;
         enabled_ = enabled;
-        if (onView) onView();
+        viewChanged.notify();
     }
 
-    std::function<void()> onClick;
-    std::function<void()> onView;
+    std::function<void()> onClick;  // the control's click handler
+    Signal<> viewChanged;           // the tick or the enabled state changed
 
 private:
     bool checked_ = false;
@@ -76,15 +79,15 @@ public:
 
     void add(Item item) {
         items_.push_back(std::move(item));
-        if (onView) onView(Change::Appended);
+        viewChanged.notify(Change::Appended);
     }
     void assign(std::vector<Item> items) {
         items_ = std::move(items);
-        if (onView) onView(Change::Reset);
+        viewChanged.notify(Change::Reset);
     }
     void clear() { assign({}); }
 
-    std::function<void(Change)> onView;
+    Signal<Change> viewChanged;
 
 private:
     std::vector<Item> items_;
@@ -108,10 +111,10 @@ public:
         auto& panel = panels_.at(static_cast<std::size_t>(i));
         if (panel == text) return;
         panel = std::move(text);
-        if (onView) onView();
+        viewChanged.notify();
     }
 
-    std::function<void()> onView;
+    Signal<> viewChanged;
 
 private:
     std::array<std::string, 3> panels_;

@@ -12,6 +12,7 @@
 
 #include "model/Fields.h"
 #include "tracking/HandlerGuard.h"
+#include "ui/ConnectionOwner.h"
 
 namespace minzaro::ui {
 
@@ -31,13 +32,16 @@ struct Binding {
     }
 };
 
+// Each binding below lasts as long as its widget: a field that outlives the widget
+// (a dialog's model, the main form) no longer calls into it.
+
 // A label shows its field's text.
 inline void bind(QLabel* label, TextField& field) {
     auto show = [label, &field] {
         label->setText(qs(field.text()));
         label->setEnabled(field.enabled());
     };
-    field.onView = show;
+    keepWhileAlive(label, field.viewChanged.connect(show));
     show();
 }
 
@@ -55,7 +59,7 @@ inline void bind(QLineEdit* edit, TextField& field, const Binding& binding,
         }
         edit->setEnabled(field.enabled());
     };
-    field.onView = show;
+    keepWhileAlive(edit, field.viewChanged.connect(show));
     QObject::connect(
         edit, &QLineEdit::textChanged, edit,
         [&field, fromCode, binding, handlerName = std::move(handlerName)](const QString& text) {
@@ -77,7 +81,7 @@ inline void bind(QCheckBox* box, CheckField& field, const Binding& binding,
         }
         box->setEnabled(field.enabled());
     };
-    field.onView = show;
+    keepWhileAlive(box, field.viewChanged.connect(show));
     QObject::connect(
         box, &QCheckBox::toggled, box,
         [&field, fromCode, binding, handlerName = std::move(handlerName)](bool checked) {

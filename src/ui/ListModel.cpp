@@ -4,7 +4,7 @@ namespace minzaro::ui {
 
 ListModel::ListModel(ListField& field, QStringList captions, QObject* parent)
     : QAbstractTableModel(parent), field_(field), captions_(std::move(captions)) {
-    field_.onView = [this](ListField::Change change) {
+    rowsChanged_ = field_.viewChanged.connect([this](ListField::Change change) {
         if (change == ListField::Change::Appended) {
             const int row = static_cast<int>(field_.size()) - 1;
             beginInsertRows({}, row, row);
@@ -13,7 +13,7 @@ ListModel::ListModel(ListField& field, QStringList captions, QObject* parent)
             beginResetModel();
             endResetModel();
         }
-    };
+    });
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {

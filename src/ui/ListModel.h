@@ -23,6 +23,7 @@ public:
 private:
     ListField& field_;
     QStringList captions_;
+    Connection rowsChanged_;
 };
 
 }  // namespace minzaro::ui

@@ -12,12 +12,9 @@ void TrayIcon::follow(MainForm& form) {
     auto refresh = [this, &form] {
         showState(form.Label1.text(), form.Label20.text(), form.Label26.text());
     };
-    for (TextField* field : {&form.Label1, &form.Label20, &form.Label26}) {
-        field->onView = [refresh, show = std::move(field->onView)] {
-            if (show) show();
-            refresh();
-        };
-    }
+    followed_.clear();
+    for (TextField* field : {&form.Label1, &form.Label20, &form.Label26})
+        followed_.push_back(field->viewChanged.connect(refresh));
     refresh();
 }
 

@@ -2,8 +2,10 @@
 
 #include <QSystemTrayIcon>
 #include <string>
+#include <vector>
 
 #include "model/MainForm.h"
+#include "model/Signal.h"
 
 namespace minzaro::ui {
 
@@ -15,8 +17,8 @@ class TrayIcon : public QSystemTrayIcon {
 public:
     explicit TrayIcon(QObject* parent = nullptr);
 
-    // Follows the state, online clock and traffic fields of the main window; call
-    // it after the window's own labels are bound to them.
+    // Follows the state, online clock and traffic fields of the main window until
+    // the icon is destroyed or follows another window.
     void follow(MainForm& form);
 
     // Shows the given texts of the state, online clock and traffic fields.
@@ -29,6 +31,7 @@ public:
 private:
     void showToolTip();
 
+    std::vector<Connection> followed_;
     QString stateTip_;
     QString budget_;
     bool online_ = false;

@@ -45,10 +45,6 @@ Unit5::Unit5(TAboutBox2& model, HandlerGuard& guard, QWidget* parent,
     layOut();
 }
 
-Unit5::~Unit5() {
-    unbind();
-}
-
 void Unit5::layOut() {
     const int headingHeight = fontMetrics().height();
     const int editHeight = QLineEdit().sizeHint().height();
@@ -135,18 +131,6 @@ void Unit5::layOut() {
         guard_.run("OKButtonClick", [this] { model_.OKButtonClick(); });
         accept();
     });
-}
-
-// The model outlives the window: its fields must not call into widgets that are gone.
-void Unit5::unbind() {
-    for (int r = 0; r < TAboutBox2::kRows; ++r) {
-        model_.activeBox(r).onView = nullptr;
-        for (int c = 0; c < TAboutBox2::kColumns; ++c)
-            model_.weekdayBox(r, c).onView = nullptr;
-        model_.fromEdit(r).onView = nullptr;
-        model_.toEdit(r).onView = nullptr;
-        model_.priceEdit(r).onView = nullptr;
-    }
 }
 
 }  // namespace minzaro::ui

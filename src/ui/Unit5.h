@@ -16,13 +16,9 @@ public:
     // userChanged is told of every edit the user makes in the dialog.
     Unit5(TAboutBox2& model, HandlerGuard& guard, QWidget* parent = nullptr,
           std::function<void()> userChanged = {});
-    ~Unit5() override;
-    Unit5(const Unit5&) = delete;
-    Unit5& operator=(const Unit5&) = delete;
 
 private:
     void layOut();
-    void unbind();
 
     TAboutBox2& model_;
     HandlerGuard& guard_;

@@ -153,16 +153,14 @@ void MainWindow::buildControls(QWidget* client) {
     edit4->setObjectName(QStringLiteral("Edit4"));
     edit4->setGeometry(72, 87, 25, 21);
     // Typing is limited to two characters; a longer delay that the program sets
-    // (a stored one, counting down) is shown whole.
+    // (a stored one, counting down) is shown whole. The limit is connected first, so
+    // that it is raised before the box is given the longer text.
     auto limitTyping = [edit4, &f] {
         edit4->setMaxLength(std::max<int>(2, static_cast<int>(f.Edit4.text().size())));
     };
     limitTyping();
+    keepWhileAlive(edit4, f.Edit4.viewChanged.connect(limitTyping));
     bind(edit4, f.Edit4, edits, "Edit4Change");
-    f.Edit4.onView = [limitTyping, show = f.Edit4.onView] {
-        limitTyping();
-        show();
-    };
     label(settings, "Sek", 106, 91);
 
     auto* usage = group(client, "Verbrauch", 344, 280, 169, 81);
@@ -232,7 +230,7 @@ void MainWindow::buildStatusBar() {
         for (int i = 0; i < 3; ++i)
             panels[static_cast<std::size_t>(i)]->setText(QString::fromStdString(field.panel(i)));
     };
-    field.onView = show;
+    keepWhileAlive(bar, field.viewChanged.connect(show));
     show();
 }
 
