@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -9,6 +6,7 @@
 #include "FuzzInput.h"
 #include "Properties.h"
 #include "fakes/FakeUserInterface.h"
+#include "fakes/TempDir.h"
 #include "log/LogFile.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
@@ -16,18 +14,6 @@
 namespace minzaro::fuzz {
 
 namespace {
-
-// One folder for the whole run; the log's name is relative to it, so that any
-// first character (the scramble key) can be tried.
-const std::filesystem::path& logFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "minzaro-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
 
 // A file name of the fuzzer's bytes: any byte but the path's separator and NUL.
 std::string fileNameOf(std::string_view bytes) {
@@ -38,23 +24,6 @@ std::string fileNameOf(std::string_view bytes) {
     if (name.empty() || name == "." || name == "..") name = "log" + name;
     return name;
 }
-
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
 
 // Loads the file named in Edit1; false when the load refused it with its error.
 bool load(LogFile& log) {
@@ -81,7 +50,9 @@ void logLoadRoundTrips(std::string_view bytes) {
             lines.emplace_back(line);
         content = storedFormOf(lines, ScrambleKeyOf(name));
     }
-    const WorkingFolder inside(logFolder());
+    // The log's name is relative to a folder of this input's own, so that any first
+    // character (the scramble key) can be tried.
+    const test::TempDir inside(test::TempDir::asWorkingDirectory);
     {
         std::ofstream file(name, std::ios::binary | std::ios::trunc);
         file.write(content.data(), static_cast<std::streamsize>(content.size()));

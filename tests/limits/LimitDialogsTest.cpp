@@ -17,7 +17,7 @@ struct ValidationCase {
 
 }  // namespace
 
-class LimitDialogsTest : public ::testing::Test {
+class LimitDialogs : public ::testing::Test {
 protected:
     FakeSettings settings;
     FakeUserInterface ui;
@@ -26,7 +26,7 @@ protected:
     TAboutBox3 traffic{settings, ui};
 };
 
-TEST_F(LimitDialogsTest, time_dialog_validates_in_order_and_stores_the_text_as_typed) {
+TEST_F(LimitDialogs, time_dialog_validates_in_order_and_stores_the_text_as_typed) {
     const ValidationCase cases[] = {
         {"abc", "Es sind nur Zahlen möglich.", 0},
         {"", "Es sind nur Zahlen möglich.", 0},
@@ -61,7 +61,7 @@ TEST_F(LimitDialogsTest, time_dialog_validates_in_order_and_stores_the_text_as_t
     }
 }
 
-TEST_F(LimitDialogsTest, traffic_dialog_validates_in_order) {
+TEST_F(LimitDialogs, traffic_dialog_validates_in_order) {
     const ValidationCase cases[] = {
         {"abc", "Es sind nur Zahlen möglich.", 0},
         {"", "Es sind nur Zahlen möglich.", 0},
@@ -97,7 +97,7 @@ TEST_F(LimitDialogsTest, traffic_dialog_validates_in_order) {
     }
 }
 
-TEST_F(LimitDialogsTest, first_timer_tick_loads_the_stored_values_once) {
+TEST_F(LimitDialogs, first_timer_tick_loads_the_stored_values_once) {
     settings.values = {{"stunden", "12"},   {"schalter1", "1"},  {"schalter2", "1"},
                        {"stunden2", "300"}, {"schalter1a", "1"}, {"schalter2a", "1"}};
     time.Timer1Timer();
@@ -119,7 +119,7 @@ TEST_F(LimitDialogsTest, first_timer_tick_loads_the_stored_values_once) {
     EXPECT_EQ(settings.reads, reads);
 }
 
-TEST_F(LimitDialogsTest, an_empty_store_loads_an_empty_box_and_unticked_boxes) {
+TEST_F(LimitDialogs, an_empty_store_loads_an_empty_box_and_unticked_boxes) {
     time.Timer1Timer();
     traffic.Timer1Timer();
     EXPECT_EQ(time.Edit1.text(), "");
@@ -130,7 +130,7 @@ TEST_F(LimitDialogsTest, an_empty_store_loads_an_empty_box_and_unticked_boxes) {
     EXPECT_EQ(traffic.TrafficLimitMByte, 0);
 }
 
-TEST_F(LimitDialogsTest, abrechen_brings_back_the_stored_values) {
+TEST_F(LimitDialogs, abrechen_brings_back_the_stored_values) {
     settings.values = {
         {"stunden", "7"}, {"schalter1", "0"}, {"stunden2", "50"}, {"schalter1a", "0"}};
     time.Timer1Timer();
@@ -152,7 +152,7 @@ TEST_F(LimitDialogsTest, abrechen_brings_back_the_stored_values) {
     EXPECT_EQ(time.TimeDialogFailed, 0);
 }
 
-TEST_F(LimitDialogsTest, only_the_time_dialogs_hidden_box_drives_the_hang_up) {
+TEST_F(LimitDialogs, only_the_time_dialogs_hidden_box_drives_the_hang_up) {
     settings.values = {{"schalter2a", "1"}};
     time.Timer1Timer();
     traffic.Timer1Timer();
@@ -163,7 +163,7 @@ TEST_F(LimitDialogsTest, only_the_time_dialogs_hidden_box_drives_the_hang_up) {
     EXPECT_EQ(time.HangUpOnLimit, 1);
 }
 
-TEST_F(LimitDialogsTest, menu_shows_again_while_refused_then_switches_and_stores) {
+TEST_F(LimitDialogs, menu_shows_again_while_refused_then_switches_and_stores) {
     time.Timer1Timer();
     ui.nextShowing([&](ModalDialog&) {
         time.Edit1.setText("0");
@@ -195,7 +195,7 @@ TEST_F(LimitDialogsTest, menu_shows_again_while_refused_then_switches_and_stores
     EXPECT_EQ(ui.texts().back(), "Zeitfunktion ist jetz aus.");
 }
 
-TEST_F(LimitDialogsTest, traffic_menu_switches_the_traffic_watch) {
+TEST_F(LimitDialogs, traffic_menu_switches_the_traffic_watch) {
     traffic.Timer1Timer();
     ui.nextShowing([&](ModalDialog&) {
         traffic.Edit1.setText("100");
@@ -210,7 +210,7 @@ TEST_F(LimitDialogsTest, traffic_menu_switches_the_traffic_watch) {
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"Traffic-Funktion ist jetz Aktiv."});
 }
 
-TEST_F(LimitDialogsTest, abrechen_in_the_menu_leaves_the_watch_as_it_was) {
+TEST_F(LimitDialogs, abrechen_in_the_menu_leaves_the_watch_as_it_was) {
     state.TimeLimitOn = 1;
     settings.values["zeit-aktiv"] = "1";
     ui.nextShowing([&](ModalDialog&) {
@@ -223,7 +223,7 @@ TEST_F(LimitDialogsTest, abrechen_in_the_menu_leaves_the_watch_as_it_was) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(LimitDialogsTest, a_failed_save_is_not_taken_for_an_accepted_input) {
+TEST_F(LimitDialogs, a_failed_save_is_not_taken_for_an_accepted_input) {
     settings.failWrites = true;
     time.Edit1.setText("8");
     EXPECT_THROW(time.OKButtonClick(), std::runtime_error);

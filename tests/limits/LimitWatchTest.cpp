@@ -34,7 +34,7 @@ private:
 
 }  // namespace
 
-class LimitWatchTest : public ::testing::Test {
+class LimitWatchAlarms : public ::testing::Test {
 protected:
     void timeLimit(std::int32_t hours) {
         state.TimeLimitOn = 1;
@@ -58,7 +58,7 @@ protected:
     LimitWatch watch{form, state, time, traffic, hangUp, sound, ui};
 };
 
-TEST_F(LimitWatchTest, sums_the_log_lines_as_the_totals_write_them) {
+TEST_F(LimitWatchAlarms, sums_the_log_lines_as_the_totals_write_them) {
     const struct {
         std::string line;
         long double kbyte;
@@ -82,7 +82,7 @@ TEST_F(LimitWatchTest, sums_the_log_lines_as_the_totals_write_them) {
     }
 }
 
-TEST_F(LimitWatchTest, time_alarm_comes_five_minutes_before_the_limit) {
+TEST_F(LimitWatchAlarms, time_alarm_comes_five_minutes_before_the_limit) {
     timeLimit(10);
     form.Memo1.assign({entry("09:54", "0 KByte")});
     state.EntryOpen = 1;
@@ -97,7 +97,7 @@ TEST_F(LimitWatchTest, time_alarm_comes_five_minutes_before_the_limit) {
     EXPECT_EQ(time.TimeAlarmFired, 1);
 }
 
-TEST_F(LimitWatchTest, traffic_alarm_fires_when_the_limit_is_reached) {
+TEST_F(LimitWatchAlarms, traffic_alarm_fires_when_the_limit_is_reached) {
     trafficLimit(1);
     form.Memo1.assign({entry("00:10", "1023.99 KByte")});
     watch.check();
@@ -109,7 +109,7 @@ TEST_F(LimitWatchTest, traffic_alarm_fires_when_the_limit_is_reached) {
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"Deine Traffic ist erreicht."});
 }
 
-TEST_F(LimitWatchTest, the_running_values_count_only_while_an_entry_is_open) {
+TEST_F(LimitWatchAlarms, the_running_values_count_only_while_an_entry_is_open) {
     trafficLimit(1);
     timeLimit(1);
     state.TrafficTotal = 2048;
@@ -124,7 +124,7 @@ TEST_F(LimitWatchTest, the_running_values_count_only_while_an_entry_is_open) {
                                                     "Deine Zeit ist abgelaufen."}));
 }
 
-TEST_F(LimitWatchTest, each_alarm_fires_once_until_its_dialog_is_confirmed) {
+TEST_F(LimitWatchAlarms, each_alarm_fires_once_until_its_dialog_is_confirmed) {
     trafficLimit(1);
     form.Memo1.assign({entry("00:10", "5.00 MByte")});
     watch.check();
@@ -140,7 +140,7 @@ TEST_F(LimitWatchTest, each_alarm_fires_once_until_its_dialog_is_confirmed) {
     EXPECT_EQ(ui.boxes.size(), 2u);
 }
 
-TEST_F(LimitWatchTest, says_the_connection_was_cut_only_when_the_hang_up_succeeded) {
+TEST_F(LimitWatchAlarms, says_the_connection_was_cut_only_when_the_hang_up_succeeded) {
     const struct {
         bool hangUpOn;
         bool succeeds;
@@ -167,7 +167,7 @@ TEST_F(LimitWatchTest, says_the_connection_was_cut_only_when_the_hang_up_succeed
     }
 }
 
-TEST_F(LimitWatchTest, the_fired_flag_and_sound_come_before_the_message) {
+TEST_F(LimitWatchAlarms, the_fired_flag_and_sound_come_before_the_message) {
     // What the user finds when the message appears: the flag set, the line cut, the alarm heard.
     struct Observing : FakeUserInterface {
         std::function<void()> look;
@@ -192,7 +192,7 @@ TEST_F(LimitWatchTest, the_fired_flag_and_sound_come_before_the_message) {
                                  "Deine Traffic ist erreicht und die Verbindung wurde getrennt."});
 }
 
-TEST_F(LimitWatchTest, a_limit_of_two_million_mbyte_does_not_wrap) {
+TEST_F(LimitWatchAlarms, a_limit_of_two_million_mbyte_does_not_wrap) {
     trafficLimit(2097152);
     form.Memo1.assign({entry("00:10", "1.00 KByte")});
     watch.check();

@@ -11,7 +11,7 @@
 
 namespace minzaro::test {
 
-TEST(TrafficTextTest, converts_bytes_and_writes_the_largest_whole_unit) {
+TEST(TrafficText, converts_bytes_and_writes_the_largest_whole_unit) {
     EXPECT_EQ(Fixed2(ToKByte(114996)), "100.00");
     EXPECT_EQ(Fixed2(ToKByte(1000)), "0.87");
 
@@ -28,9 +28,9 @@ TEST(TrafficTextTest, converts_bytes_and_writes_the_largest_whole_unit) {
         EXPECT_EQ(TrafficText(c.kbyte), c.text) << double(c.kbyte);
 }
 
-class TrafficMeterTest : public ::testing::Test {
+class TrafficMeterSampling : public ::testing::Test {
 protected:
-    TrafficMeterTest() {
+    TrafficMeterSampling() {
         table.rows = {{"lo", 0, 7000, 7000}, {"eth0", 6, 1000, 500}, {"wlan0", 6, 0, 0}};
     }
 
@@ -54,13 +54,13 @@ protected:
     TrafficMeter meter{form, state, table, settings, ui};
 };
 
-TEST_F(TrafficMeterTest, measures_the_first_row_with_a_hardware_address) {
+TEST_F(TrafficMeterSampling, measures_the_first_row_with_a_hardware_address) {
     startAndOpen();
     EXPECT_EQ(meter.measuredRow(), 2);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(TrafficMeterTest, first_sample_after_a_reset_takes_the_base_and_the_second_counts) {
+TEST_F(TrafficMeterSampling, first_sample_after_a_reset_takes_the_base_and_the_second_counts) {
     startAndOpen();
     setEth0(1000 + 50000);
     meter.Timer3Timer();
@@ -77,7 +77,7 @@ TEST_F(TrafficMeterTest, first_sample_after_a_reset_takes_the_base_and_the_secon
     EXPECT_EQ(form.Label30.text(), "165996 byte");
 }
 
-TEST_F(TrafficMeterTest, counts_across_the_32_bit_wrap) {
+TEST_F(TrafficMeterSampling, counts_across_the_32_bit_wrap) {
     setEth0(4294967000u);
     startAndOpen();
     meter.Timer3Timer();  // the base after the reset
@@ -89,7 +89,7 @@ TEST_F(TrafficMeterTest, counts_across_the_32_bit_wrap) {
     EXPECT_EQ(form.Label30.text(), "200 byte");
 }
 
-TEST_F(TrafficMeterTest, a_falling_counter_takes_a_new_base_and_counts_nothing) {
+TEST_F(TrafficMeterSampling, a_falling_counter_takes_a_new_base_and_counts_nothing) {
     startAndOpen();
     meter.Timer3Timer();
     setEth0(1000 + 114996 * 2);
@@ -105,7 +105,7 @@ TEST_F(TrafficMeterTest, a_falling_counter_takes_a_new_base_and_counts_nothing) 
     EXPECT_EQ(Fixed2(state.TrafficTotal), "300.00");
 }
 
-TEST_F(TrafficMeterTest, a_failed_read_skips_the_sample_whole) {
+TEST_F(TrafficMeterSampling, a_failed_read_skips_the_sample_whole) {
     startAndOpen();
     meter.Timer3Timer();
     setEth0(1000 + 114996);
@@ -120,7 +120,7 @@ TEST_F(TrafficMeterTest, a_failed_read_skips_the_sample_whole) {
     EXPECT_EQ(form.Label26.text(), "100.00 KByte");
 }
 
-TEST_F(TrafficMeterTest, keeps_the_row_position_and_skips_samples_while_the_row_is_gone) {
+TEST_F(TrafficMeterSampling, keeps_the_row_position_and_skips_samples_while_the_row_is_gone) {
     startAndOpen();
     meter.Timer3Timer();
     setEth0(7777);
@@ -141,7 +141,7 @@ struct LinkStep {
 
 constexpr std::uint64_t k32 = 4294967296u;
 
-TEST_F(TrafficMeterTest, a_vanished_interface_adds_no_traffic) {
+TEST_F(TrafficMeterSampling, a_vanished_interface_adds_no_traffic) {
     const struct {
         const char* what;
         std::vector<LinkStep> steps;
@@ -186,7 +186,7 @@ TEST_F(TrafficMeterTest, a_vanished_interface_adds_no_traffic) {
     }
 }
 
-TEST_F(TrafficMeterTest, a_changed_messen_is_followed_at_the_next_sample) {
+TEST_F(TrafficMeterSampling, a_changed_messen_is_followed_at_the_next_sample) {
     startAndOpen();
     meter.Timer3Timer();
     table.rows.push_back({"wwan0", 0, 3000000000u, 0, 9});
@@ -203,7 +203,7 @@ TEST_F(TrafficMeterTest, a_changed_messen_is_followed_at_the_next_sample) {
     EXPECT_EQ(form.Label26.text(), "100.00 KByte");
 }
 
-TEST_F(TrafficMeterTest, without_a_hardware_address_nothing_is_measured) {
+TEST_F(TrafficMeterSampling, without_a_hardware_address_nothing_is_measured) {
     table.rows = {{"lo", 0, 100, 100}, {"ppp0", 0, 100, 100}};
     startAndOpen();
     EXPECT_EQ(meter.measuredRow(), TrafficMeter::kNoRow);
@@ -215,7 +215,7 @@ TEST_F(TrafficMeterTest, without_a_hardware_address_nothing_is_measured) {
     EXPECT_EQ(state.TrafficTotal, 0);
 }
 
-TEST_F(TrafficMeterTest, an_unreadable_table_stops_the_tick_but_a_long_one_does_not) {
+TEST_F(TrafficMeterSampling, an_unreadable_table_stops_the_tick_but_a_long_one_does_not) {
     table.failing = true;
     EXPECT_FALSE(meter.FormCreate());
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(TrafficMeterTest, an_unreadable_table_stops_the_tick_but_a_long_one_does_
     EXPECT_TRUE(quietUi.boxes.empty());
 }
 
-TEST_F(TrafficMeterTest, a_named_interface_counts_only_while_present_and_starts_anew) {
+TEST_F(TrafficMeterSampling, a_named_interface_counts_only_while_present_and_starts_anew) {
     settings.values["messen"] = "ppp0";
     startAndOpen();
     meter.Timer3Timer();  // ppp0 not dialled: nothing counted

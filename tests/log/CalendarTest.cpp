@@ -13,7 +13,7 @@ int calendarWeekday(std::chrono::sys_days day) {
     return static_cast<int>((std::chrono::weekday{day}.c_encoding() + 1) % 7);
 }
 
-TEST(Calendar, WeekdayOfFollowsTheCalendarFromMarch2000ToFebruary2051) {
+TEST(Calendar, the_weekday_follows_the_calendar_from_march_2000_to_february_2051) {
     using namespace std::chrono;
     int checked = 0;
     for (sys_days d = sys_days{year{2000} / March / 1}; d <= sys_days{year{2051} / February / 28};
@@ -30,7 +30,7 @@ TEST(Calendar, WeekdayOfFollowsTheCalendarFromMarch2000ToFebruary2051) {
     EXPECT_EQ(checked, 18627);
 }
 
-TEST(Calendar, WeekdayOfKeepsItsRoundedCenturyOutsideThatRange) {
+TEST(Calendar, the_weekday_keeps_its_rounded_century_outside_that_range) {
     struct Case {
         int day, month, year, weekday;
     };
@@ -46,7 +46,7 @@ TEST(Calendar, WeekdayOfKeepsItsRoundedCenturyOutsideThatRange) {
     }
 }
 
-TEST(Calendar, WeekdayOfTakesAnyNumbersAHandEditedLogHolds) {
+TEST(Calendar, the_weekday_takes_any_numbers_a_hand_edited_log_holds) {
     for (const int n : {0, -1, 2147483647, -2147483647 - 1}) {
         const int w = WeekdayOf(n, n, n);
         EXPECT_GT(w, -7);
@@ -54,7 +54,7 @@ TEST(Calendar, WeekdayOfTakesAnyNumbersAHandEditedLogHolds) {
     }
 }
 
-TEST(Calendar, DaysOfMonth) {
+TEST(Calendar, days_of_month_count_leap_years_and_give_one_for_no_month) {
     struct Case {
         const char* month;
         const char* year;

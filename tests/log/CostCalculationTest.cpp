@@ -43,7 +43,7 @@ protected:
     TariffTable table;
 };
 
-TEST_F(CostCalculation, WorkedExample) {
+TEST_F(CostCalculation, one_connection_in_a_priced_row_fills_every_figure) {
     table.rows[0] = row(kMondayToFriday, "08:00", "18:00", "2.5");
     run({"15.12.2025   10:00:00   11:30:00   01:30 1.50 MByte"});
     EXPECT_EQ(form.Label10.text(), "2.25");
@@ -53,7 +53,7 @@ TEST_F(CostCalculation, WorkedExample) {
     EXPECT_EQ(form.Label33.text(), "1.50 MByte");
 }
 
-TEST_F(CostCalculation, AnEmptyLogShowsZeroesAndKeepsTheTraffic) {
+TEST_F(CostCalculation, an_empty_log_shows_zeroes_and_keeps_the_traffic) {
     form.Label33.setText("7.00 MByte");
     form.Label10.setText("9.99");
     run({});
@@ -64,7 +64,7 @@ TEST_F(CostCalculation, AnEmptyLogShowsZeroesAndKeepsTheTraffic) {
     EXPECT_EQ(form.Label33.text(), "7.00 MByte");
 }
 
-TEST(StartInWindow, BothEndsCountAndWindowsRunOverMidnight) {
+TEST(StartInWindow, both_ends_count_and_windows_run_over_midnight) {
     struct Case {
         int fromH, fromM, toH, toM, startH, startM;
         bool inside;
@@ -103,7 +103,7 @@ TEST(StartInWindow, BothEndsCountAndWindowsRunOverMidnight) {
     }
 }
 
-TEST_F(CostCalculation, TheFirstRowThatTakesALineSetsItsPrice) {
+TEST_F(CostCalculation, the_first_row_that_takes_a_line_sets_its_price) {
     table.rows[0] = row(kMondayToFriday, "08:00", "18:00", "2");
     table.rows[1] = row(kEveryDay, "00:00", "00:00", "1");
     const std::vector<std::string> log = {
@@ -124,7 +124,7 @@ TEST_F(CostCalculation, TheFirstRowThatTakesALineSetsItsPrice) {
     EXPECT_EQ(form.Label9.text(), "0.50") << "its time still counts";
 }
 
-TEST_F(CostCalculation, TrafficShowsTheLargestUnitOfAtLeastOne) {
+TEST_F(CostCalculation, traffic_shows_the_largest_unit_of_at_least_one) {
     struct Case {
         std::vector<std::string> traffic;
         std::string shown;
@@ -149,20 +149,20 @@ TEST_F(CostCalculation, TrafficShowsTheLargestUnitOfAtLeastOne) {
     }
 }
 
-TEST_F(CostCalculation, DurationsAddUpInMinutes) {
+TEST_F(CostCalculation, durations_add_up_in_minutes) {
     run({"15.12.2025   10:00:00   10:45:00   00:45 0 KByte",
          "15.12.2025   11:00:00   13:05:00   02:05"});
     EXPECT_EQ(form.Label9.text(), "2.83");
 }
 
-TEST_F(CostCalculation, ALogOfManyMonthsDoesNotWrapItsMinutes) {
+TEST_F(CostCalculation, a_log_of_many_months_does_not_wrap_its_minutes) {
     std::vector<std::string> lines(2000, "15.12.2025   10:00:00   10:59:00   00:59 0 KByte");
     run(lines);
     EXPECT_EQ(form.Label9.text(), "1966.67");
     EXPECT_EQ(form.Label7.text(), "131.11");
 }
 
-TEST_F(CostCalculation, ARowFromMidnightTo2400ChargesTheWholeDay) {
+TEST_F(CostCalculation, a_row_from_midnight_to_2400_charges_the_whole_day) {
     table.rows[0] = row(kEveryDay, "00:00", "24:00", "2");
     run({"15.12.2025   00:00:10   00:10:10   00:10 0 KByte",
          "15.12.2025   13:00:00   13:10:00   00:10 0 KByte",
@@ -171,7 +171,7 @@ TEST_F(CostCalculation, ARowFromMidnightTo2400ChargesTheWholeDay) {
 }
 
 // The limit watch and the costs read one line's traffic alike, whatever it holds.
-TEST_F(CostCalculation, ReadsEveryTrafficTextAsTheLimitWatchDoes) {
+TEST_F(CostCalculation, reads_every_traffic_text_as_the_limit_watch_does) {
     const struct {
         const char* traffic;
         long double kbyte;
@@ -209,7 +209,7 @@ TEST_F(CostCalculation, ReadsEveryTrafficTextAsTheLimitWatchDoes) {
     }
 }
 
-TEST_F(CostCalculation, BadInputEndsWithoutDividingByZero) {
+TEST_F(CostCalculation, bad_input_ends_without_dividing_by_zero) {
     table.rows[0] = row(kEveryDay, "25:99", "xx", "1e4000");
     table.rows[1] = row(kEveryDay, "", "", "");
     const std::vector<std::string> garbage = {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "fakes/TempDir.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
 #include "platform/NetnsTun.h"
@@ -46,23 +47,12 @@ std::string settingsValue(const fs::path& file, const std::string& name) {
 
 // The folder of one run: the settings under traskel/, and the log file beside it.
 struct Home {
-    fs::path dir;
-    fs::path conf;
-    fs::path log;
+    TempDir folder;
+    fs::path dir = folder.path();
+    fs::path conf = dir / "traskel" / "minzaro.conf";
+    fs::path log = dir / "monat.log";
 
-    explicit Home(const std::string& test)
-        : dir(fs::temp_directory_path() / ("minzaro-" + test + "-" + std::to_string(::getpid()))),
-          conf(dir / "traskel" / "minzaro.conf"),
-          log(dir / "monat.log") {
-        fs::remove_all(dir);
-        fs::create_directories(dir / "traskel");
-    }
-    ~Home() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    Home(const Home&) = delete;
-    Home& operator=(const Home&) = delete;
+    Home() { fs::create_directories(dir / "traskel"); }
 
     // Automatic loading and saving of the log, no start delay, dial-up links named dfue*.
     void settings() const {
@@ -161,7 +151,7 @@ std::string connectFor(const Home& home, std::chrono::seconds length, std::strin
 }
 
 TEST(JournalAfterKill, a_connection_killed_while_open_reaches_the_log_at_the_next_start) {
-    Home home("kill");
+    Home home;
     std::ofstream(home.log).close();
     home.settings();
     const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
@@ -197,7 +187,7 @@ TEST(JournalAfterKill, a_connection_killed_while_open_reaches_the_log_at_the_nex
 
 // Needs the tick to run on while a box it showed is open.
 TEST(EndToEnd, a_new_users_first_connection_reaches_a_new_log_while_its_message_stays_open) {
-    Home home("new");
+    Home home;
     home.settings();  // the log does not exist: "nicht vorhanden" is shown and never answered
     const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
         Running program(home);
@@ -223,7 +213,7 @@ TEST(EndToEnd, a_new_users_first_connection_reaches_a_new_log_while_its_message_
 
 // Needs the tick to run on while a box it showed is open.
 TEST(EndToEnd, a_log_saved_under_another_key_is_left_alone_while_tracking_goes_on) {
-    Home home("key");
+    Home home;
     home.settings();
     // Saved under another spelling of its name, whose first character was "x".
     std::ofstream(home.log, std::ios::binary)
@@ -252,7 +242,7 @@ TEST(EndToEnd, a_log_saved_under_another_key_is_left_alone_while_tracking_goes_o
 }
 
 TEST(EndToEnd, an_entry_without_traffic_survives_a_restart_and_the_next_connection) {
-    Home home("restart");
+    Home home;
     std::ofstream(home.log).close();
     home.settings();
     const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {

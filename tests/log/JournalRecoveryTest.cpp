@@ -6,7 +6,7 @@
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
-#include "log/LogFileTestDir.h"
+#include "log/FileBytes.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
 #include "model/FieldArray.h"
@@ -142,7 +142,7 @@ TEST(JournalRecovery, a_kill_at_any_step_of_a_close_leaves_the_connection_once) 
     };
     for (const auto& close : closes) {
         SCOPED_TRACE(close.what);
-        TempDir dir;
+        TempDir dir{TempDir::asWorkingDirectory};
         writeBytes(kLog, storedFormOf({kOldEntry}, ScrambleKeyOf(kLog)));
         std::vector<Stored> states;
         {
@@ -165,7 +165,7 @@ TEST(JournalRecovery, a_kill_at_any_step_of_a_close_leaves_the_connection_once) 
 }
 
 TEST(JournalRecovery, a_journal_that_cannot_be_emptied_at_the_close_gives_one_entry) {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     writeBytes(kLog, "");
     Rig r;
     HandlerGuard guard(r.ui);

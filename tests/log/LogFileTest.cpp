@@ -9,7 +9,8 @@
 #include <functional>
 
 #include "fakes/FakeUserInterface.h"
-#include "log/LogFileTestDir.h"
+#include "fakes/TempDir.h"
+#include "log/FileBytes.h"
 #include "log/Scramble.h"
 #include "log/StoredLog.h"
 
@@ -21,15 +22,15 @@ const std::string kEntry1 = "14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte
 const std::string kEntry2 = "15.12.2003   20:00:00   20:30:01   00:31 812.40 KByte";
 const std::string kNoTraffic = "16.12.2003   10:00:00   11:30:00   1:30";
 
-struct LogFileTest : ::testing::Test {
-    TestDir dir;
+struct LogFileCommands : ::testing::Test {
+    TempDir dir;
     MainForm form;
     TrackerState state;
     FakeUserInterface ui;
     LogFile log{form, state, ui};
     std::string path = dir.file("verbindungen.log");
 
-    LogFileTest() {
+    LogFileCommands() {
         form.Edit1.setText(path);
         state.LogFileName = path;
         state.ScrambleKey = '/';
@@ -54,7 +55,7 @@ using Lines = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(LogFileTest, load_shows_accepted_lines_in_file_order_and_prunes_the_memo) {
+TEST_F(LogFileCommands, load_shows_accepted_lines_in_file_order_and_prunes_the_memo) {
     storeLog({kEntry1, kNoTraffic, kEntry2});
     const std::string storedBefore = readBytes(path);
     log.Laden1Click();
@@ -67,7 +68,7 @@ TEST_F(LogFileTest, load_shows_accepted_lines_in_file_order_and_prunes_the_memo)
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(LogFileTest, load_takes_the_name_from_edit1) {
+TEST_F(LogFileCommands, load_takes_the_name_from_edit1) {
     storeLog({kEntry1});
     state.LogFileName = "anderswo.log";
     log.Laden1Click();
@@ -75,7 +76,7 @@ TEST_F(LogFileTest, load_takes_the_name_from_edit1) {
     EXPECT_EQ(form.Memo1.items(), Lines{kEntry1});
 }
 
-TEST_F(LogFileTest, load_reads_any_line_end_and_a_missing_last_one) {
+TEST_F(LogFileCommands, load_reads_any_line_end_and_a_missing_last_one) {
     struct Case {
         const char* what;
         std::string plain;
@@ -102,7 +103,7 @@ TEST_F(LogFileTest, load_reads_any_line_end_and_a_missing_last_one) {
     }
 }
 
-TEST_F(LogFileTest, load_of_a_missing_file_creates_it_empty_and_empties_memo_and_list) {
+TEST_F(LogFileCommands, load_of_a_missing_file_creates_it_empty_and_empties_memo_and_list) {
     fillMemoAndList();
     log.Laden1Click();
     EXPECT_TRUE(form.Memo1.items().empty());
@@ -112,7 +113,7 @@ TEST_F(LogFileTest, load_of_a_missing_file_creates_it_empty_and_empties_memo_and
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(LogFileTest, load_without_a_name_reports_and_touches_nothing) {
+TEST_F(LogFileCommands, load_without_a_name_reports_and_touches_nothing) {
     fillMemoAndList();
     form.Edit1.setText("");
     log.Laden1Click();
@@ -123,7 +124,7 @@ TEST_F(LogFileTest, load_without_a_name_reports_and_touches_nothing) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST_F(LogFileTest, load_that_cannot_read_throws_and_keeps_memo_list_and_file) {
+TEST_F(LogFileCommands, load_that_cannot_read_throws_and_keeps_memo_list_and_file) {
     storeLog({kEntry1, kEntry2});
     const std::string stored = readBytes(path);
     struct Case {
@@ -162,7 +163,7 @@ TEST_F(LogFileTest, load_that_cannot_read_throws_and_keeps_memo_list_and_file) {
     EXPECT_EQ(readBytes(path), stored);
 }
 
-TEST_F(LogFileTest, load_keeps_the_good_lines_of_a_log_with_a_few_damaged_ones) {
+TEST_F(LogFileCommands, load_keeps_the_good_lines_of_a_log_with_a_few_damaged_ones) {
     storePlain(kEntry1 + "\r\n14.12.2003\x01  kaputt\r\n" + kEntry2 + "\r\n\x02\x03\r\n");
     log.Laden1Click();
     EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kEntry2}));
@@ -170,7 +171,7 @@ TEST_F(LogFileTest, load_keeps_the_good_lines_of_a_log_with_a_few_damaged_ones) 
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(LogFileTest, load_of_a_file_without_read_permission_throws) {
+TEST_F(LogFileCommands, load_of_a_file_without_read_permission_throws) {
     if (!permissionsBind()) GTEST_SKIP() << "permission bits do not stop root";
     storeLog({kEntry1});
     ::chmod(path.c_str(), 0200);
@@ -179,7 +180,7 @@ TEST_F(LogFileTest, load_of_a_file_without_read_permission_throws) {
     EXPECT_EQ(form.Memo1.items(), Lines{"alt"});
 }
 
-TEST_F(LogFileTest, save_writes_the_memo_in_its_stored_form) {
+TEST_F(LogFileCommands, save_writes_the_memo_in_its_stored_form) {
     storeLog({"alter Inhalt"});
     form.Memo1.assign({kEntry1, kEntry2 + " gr\xC3\xB6\xC3\x9F"
                                           "er"});
@@ -190,7 +191,7 @@ TEST_F(LogFileTest, save_writes_the_memo_in_its_stored_form) {
     EXPECT_EQ(dir.entries(), Lines{"verbindungen.log"});
 }
 
-TEST_F(LogFileTest, save_keeps_the_file_permissions_and_follows_a_symbolic_link) {
+TEST_F(LogFileCommands, save_keeps_the_file_permissions_and_follows_a_symbolic_link) {
     storeLog({});
     ::chmod(path.c_str(), 0640);
     const std::string link = dir.file("verweis.log");
@@ -205,7 +206,7 @@ TEST_F(LogFileTest, save_keeps_the_file_permissions_and_follows_a_symbolic_link)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(LogFileTest, save_without_a_name_reports_and_writes_nothing) {
+TEST_F(LogFileCommands, save_without_a_name_reports_and_writes_nothing) {
     state.LogFileName.clear();
     form.Memo1.assign({kEntry1});
     log.berechnen2Click();
@@ -213,7 +214,7 @@ TEST_F(LogFileTest, save_without_a_name_reports_and_writes_nothing) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST_F(LogFileTest, save_that_cannot_write_throws_and_leaves_the_file_as_it_was) {
+TEST_F(LogFileCommands, save_that_cannot_write_throws_and_leaves_the_file_as_it_was) {
     storeLog({kEntry1});
     const std::string stored = readBytes(path);
     std::filesystem::create_directory(dir.file("ordner"));
@@ -236,7 +237,7 @@ TEST_F(LogFileTest, save_that_cannot_write_throws_and_leaves_the_file_as_it_was)
 
 // The new content replaces the file by a rename, which the directory allows: the
 // file's own protection must stop it all the same.
-TEST_F(LogFileTest, save_to_a_write_protected_log_stops_with_the_platforms_error) {
+TEST_F(LogFileCommands, save_to_a_write_protected_log_stops_with_the_platforms_error) {
     if (!permissionsBind()) GTEST_SKIP() << "permission bits do not stop root";
     storeLog({kEntry1});
     const std::string stored = readBytes(path);
@@ -263,7 +264,7 @@ TEST_F(LogFileTest, save_to_a_write_protected_log_stops_with_the_platforms_error
     EXPECT_EQ(dir.entries(), Lines{"verbindungen.log"});
 }
 
-TEST_F(LogFileTest, a_file_that_could_not_be_read_is_not_written_until_it_reads) {
+TEST_F(LogFileCommands, a_file_that_could_not_be_read_is_not_written_until_it_reads) {
     storeLog({kEntry1});
     const std::string stored = readBytes(path);
     state.ScrambleKey = 'x';  // another spelling of the name: another key
@@ -287,7 +288,7 @@ TEST_F(LogFileTest, a_file_that_could_not_be_read_is_not_written_until_it_reads)
     EXPECT_FALSE(log.holdsUnsavedEntries());
 }
 
-TEST_F(LogFileTest, a_load_keeps_the_entries_that_no_save_brought_to_a_file) {
+TEST_F(LogFileCommands, a_load_keeps_the_entries_that_no_save_brought_to_a_file) {
     state.LogFileName = dir.file("fehlt/verbindungen.log");  // a folder that does not exist
     form.Memo1.assign({kEntry2});
     EXPECT_FALSE(log.saveAutomatically(kEntry2));
@@ -298,7 +299,7 @@ TEST_F(LogFileTest, a_load_keeps_the_entries_that_no_save_brought_to_a_file) {
     EXPECT_EQ(plainOnDisk(), kEntry1 + "\r\n" + kEntry2 + "\r\n");
 }
 
-TEST_F(LogFileTest, new_empties_memo_and_list_but_not_the_file) {
+TEST_F(LogFileCommands, new_empties_memo_and_list_but_not_the_file) {
     storeLog({kEntry1});
     const std::string stored = readBytes(path);
     log.Laden1Click();
@@ -308,7 +309,7 @@ TEST_F(LogFileTest, new_empties_memo_and_list_but_not_the_file) {
     EXPECT_EQ(readBytes(path), stored);
 }
 
-TEST_F(LogFileTest, check_creates_a_missing_file_and_reports_it_once) {
+TEST_F(LogFileCommands, check_creates_a_missing_file_and_reports_it_once) {
     EXPECT_FALSE(log.CheckLogFile(path));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(log.CheckLogFile(path));
@@ -316,13 +317,13 @@ TEST_F(LogFileTest, check_creates_a_missing_file_and_reports_it_once) {
     EXPECT_EQ(ui.boxes[0].kind, "error");
 }
 
-TEST_F(LogFileTest, check_of_an_empty_name_reports_and_creates_nothing) {
+TEST_F(LogFileCommands, check_of_an_empty_name_reports_and_creates_nothing) {
     EXPECT_FALSE(log.CheckLogFile(""));
     EXPECT_EQ(ui.texts(), Lines{"Datei  nicht vorhanden."});
     EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST_F(LogFileTest, check_of_a_file_it_cannot_open_throws_and_keeps_the_file) {
+TEST_F(LogFileCommands, check_of_a_file_it_cannot_open_throws_and_keeps_the_file) {
     EXPECT_THROW(static_cast<void>(log.CheckLogFile(dir.path())), std::runtime_error);
     EXPECT_THROW(static_cast<void>(log.CheckLogFile(dir.file("fehlt/verbindungen.log"))),
                  std::runtime_error);
@@ -335,7 +336,7 @@ TEST_F(LogFileTest, check_of_a_file_it_cannot_open_throws_and_keeps_the_file) {
     EXPECT_EQ(readBytes(path), stored);
 }
 
-TEST_F(LogFileTest, automatic_load_takes_every_line_into_the_memo) {
+TEST_F(LogFileCommands, automatic_load_takes_every_line_into_the_memo) {
     storeLog({kEntry1, kNoTraffic});
     log.loadMemoAutomatically();
     EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kNoTraffic}));

@@ -8,7 +8,7 @@
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
-#include "log/LogFileTestDir.h"
+#include "log/FileBytes.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
 #include "tracking/HandlerGuard.h"
@@ -57,7 +57,7 @@ Lines decodedLog(const std::string& path, const std::string& name) {
 }  // namespace
 
 TEST(LogFileTracking, closed_connection_reaches_the_file_in_its_stored_form) {
-    TestDir dir;
+    TempDir dir;
     const std::string path = dir.file("verbindungen.log");
     Tracking t;
     t.saveAutomaticallyTo(path);
@@ -71,7 +71,7 @@ TEST(LogFileTracking, closed_connection_reaches_the_file_in_its_stored_form) {
 }
 
 TEST(LogFileTracking, failed_automatic_save_keeps_one_entry_and_its_journal_and_reports_once) {
-    TestDir dir;
+    TempDir dir;
     Tracking t;
     t.saveAutomaticallyTo(dir.path());  // a directory: the save cannot replace it
     t.connect(30);
@@ -88,7 +88,7 @@ TEST(LogFileTracking, failed_automatic_save_keeps_one_entry_and_its_journal_and_
 }
 
 TEST(LogFileTracking, automatic_load_at_start_fills_memo_and_list) {
-    TestDir dir;
+    TempDir dir;
     const std::string path = dir.file("verbindungen.log");
     writeBytes(path, storedFormOf({kOldEntry, "kaputt"}, ScrambleKeyOf(path)));
     Tracking t;
@@ -102,7 +102,7 @@ TEST(LogFileTracking, automatic_load_at_start_fills_memo_and_list) {
 }
 
 TEST(LogFileTracking, automatic_load_creates_a_missing_file_and_loads_it_next_tick) {
-    TestDir dir;
+    TempDir dir;
     const std::string path = dir.file("verbindungen.log");
     Tracking t;
     t.rig.settings.values = {
@@ -123,7 +123,7 @@ TEST(LogFileTracking, automatic_load_creates_a_missing_file_and_loads_it_next_ti
 TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on) {
     struct Case {
         const char* what;
-        std::function<void(const TestDir&)> arrange;  // makes what "monat.log" is
+        std::function<void(const TempDir&)> arrange;  // makes what "monat.log" is
         std::string name;                             // the stored name, in the test's folder
         std::string reason;
         std::size_t entriesShown = 2;  // the two new ones, and the file's own where it reads
@@ -132,16 +132,16 @@ TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on
     };
     const Case cases[] = {
         {"written under another spelling of its name",
-         [](const TestDir& d) {
+         [](const TempDir& d) {
              writeBytes(d.file("monat.log"), storedFormOf({kOldEntry}, ScrambleKeyOf("x")));
          },
          "monat.log", "keine lesbaren"},
-        {"in a missing folder", [](const TestDir&) {}, "fehlt/monat.log", std::strerror(ENOENT)},
+        {"in a missing folder", [](const TempDir&) {}, "fehlt/monat.log", std::strerror(ENOENT)},
         {"a directory",
-         [](const TestDir& d) { std::filesystem::create_directory(d.file("monat.log")); },
+         [](const TempDir& d) { std::filesystem::create_directory(d.file("monat.log")); },
          "monat.log", std::strerror(EISDIR)},
         {"read-only",
-         [](const TestDir& d) {
+         [](const TempDir& d) {
              writeBytes(d.file("monat.log"), storedFormOf({kOldEntry}, '/'));
              ::chmod(d.file("monat.log").c_str(), 0444);
          },
@@ -150,8 +150,8 @@ TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on
     for (const auto& c : cases) {
         if (c.needsPlainUser && !permissionsBind()) continue;  // root opens any file
         SCOPED_TRACE(c.what);
-        TempDir cwd;  // the user's new name below is relative
-        TestDir dir;
+        TempDir cwd{TempDir::asWorkingDirectory};  // the user's new name below is relative
+        TempDir dir;
         c.arrange(dir);
         const std::string path = dir.file(c.name);
         const std::string before = std::filesystem::is_regular_file(path) ? readBytes(path) : "";
@@ -188,7 +188,7 @@ TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on
 }
 
 TEST(LogFileTracking, entries_kept_while_the_log_was_unreadable_are_saved_once_its_name_is_right) {
-    TempDir dir;  // the working directory: the names below are relative
+    TempDir dir{TempDir::asWorkingDirectory};        // the names below are relative
     const std::string spelledFirst = "./monat.log";  // the key is the name's first character
     writeBytes("monat.log", storedFormOf({kOldEntry}, ScrambleKeyOf(spelledFirst)));
     Tracking t;

@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-#include "log/LogFileTestDir.h"
+#include "fakes/TempDir.h"
+#include "log/FileBytes.h"
 
 namespace minzaro::test {
 
@@ -101,7 +102,7 @@ TEST(Scramble, a_buffer_transforms_alike_in_pieces_at_their_file_offsets) {
 }
 
 TEST(ScrambleLogFile, transforms_a_file_in_place_and_back) {
-    TestDir dir;
+    TempDir dir;
     const std::string log = dir.file("verbindungen.log");
     const std::string plain = sampleBytes(10001);
     writeBytes(log, plain);
@@ -119,7 +120,7 @@ TEST(ScrambleLogFile, transforms_a_file_in_place_and_back) {
 }
 
 TEST(ScrambleLogFile, empty_file_stays_empty_and_missing_file_is_created_empty) {
-    TestDir dir;
+    TempDir dir;
     writeBytes(dir.file("leer.log"), "");
     ScrambleLogFile(dir.file("leer.log"), 0x6D);
     UnscrambleLogFile(dir.file("neu.log"), 0x6D);
@@ -130,7 +131,7 @@ TEST(ScrambleLogFile, empty_file_stays_empty_and_missing_file_is_created_empty) 
 }
 
 TEST(ScrambleLogFile, empty_name_creates_nothing) {
-    TestDir dir;
+    TempDir dir;
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     EXPECT_NO_THROW(ScrambleLogFile("", 0x6D));
@@ -140,7 +141,7 @@ TEST(ScrambleLogFile, empty_name_creates_nothing) {
 }
 
 TEST(ScrambleLogFile, a_name_it_cannot_replace_throws_and_changes_nothing) {
-    TestDir dir;
+    TempDir dir;
     std::filesystem::create_directory(dir.file("ordner"));
     writeBytes(dir.file("ordner/inhalt"), "bleibt");
     EXPECT_THROW(ScrambleLogFile(dir.file("ordner"), 0x6D), std::runtime_error);

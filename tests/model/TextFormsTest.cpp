@@ -7,7 +7,7 @@
 namespace minzaro::test {
 namespace {
 
-TEST(SplitFields, TakesTheFormsApartAsTheReadersExpect) {
+TEST(SplitFields, takes_the_forms_apart_as_the_readers_expect) {
     struct Case {
         std::string text;
         char sep;
@@ -37,7 +37,7 @@ TEST(SplitFields, TakesTheFormsApartAsTheReadersExpect) {
     }
 }
 
-TEST(SplitFields, EmptyTextEmptiesOnlyTheFirstSlot) {
+TEST(SplitFields, empty_text_empties_only_the_first_slot) {
     FieldArray fields;
     SplitFields("a b c", ' ', fields);
     EXPECT_EQ(SplitFields("", ' ', fields), 0);
@@ -46,7 +46,7 @@ TEST(SplitFields, EmptyTextEmptiesOnlyTheFirstSlot) {
     EXPECT_EQ(fields.field(2), "") << "a field above the count reads as empty";
 }
 
-TEST(SplitFields, KeepsFiftyCharactersOfAFieldAndNeverWritesPastTwelveSlots) {
+TEST(SplitFields, keeps_fifty_characters_of_a_field_and_never_writes_past_twelve_slots) {
     FieldArray fields;
     EXPECT_EQ(SplitFields(std::string(60, 'x') + " y", ' ', fields), 2);
     EXPECT_EQ(fields.field(1), std::string(50, 'x'));
@@ -65,7 +65,7 @@ TEST(SplitFields, KeepsFiftyCharactersOfAFieldAndNeverWritesPastTwelveSlots) {
     EXPECT_EQ(fields.field(1).size(), 50u);
 }
 
-TEST(NumberReading, IntegerReadingAcceptsDecimalAndHexadecimalAndReportsTheRest) {
+TEST(NumberReading, integer_reading_accepts_decimal_and_hexadecimal_and_reports_the_rest) {
     struct Case {
         const char* text;
         std::int32_t value;
@@ -90,7 +90,7 @@ TEST(NumberReading, IntegerReadingAcceptsDecimalAndHexadecimalAndReportsTheRest)
     }
 }
 
-TEST(NumberReading, DecimalReadingTakesAPointButNeverAComma) {
+TEST(NumberReading, decimal_reading_takes_a_point_but_never_a_comma) {
     struct Case {
         const char* text;
         long double value;
@@ -109,7 +109,7 @@ TEST(NumberReading, DecimalReadingTakesAPointButNeverAComma) {
     }
 }
 
-TEST(NumberReading, Fixed2WritesTwoDecimalsWithAPoint) {
+TEST(NumberReading, fixed2_writes_two_decimals_with_a_point) {
     EXPECT_EQ(Fixed2(0), "0.00");
     EXPECT_EQ(Fixed2(12.5L), "12.50");
     EXPECT_EQ(Fixed2(1.5L / 31), "0.05");
@@ -120,7 +120,7 @@ TEST(NumberReading, Fixed2WritesTwoDecimalsWithAPoint) {
     EXPECT_EQ(leadingNumber("x"), 0);
 }
 
-TEST(TextForms, DurationCountsAStartedMinuteAsFull) {
+TEST(TextForms, duration_counts_a_started_minute_as_full) {
     struct Case {
         std::uint8_t h, m, s;
         const char* text;

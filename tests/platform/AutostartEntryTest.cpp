@@ -57,7 +57,7 @@ TEST(AutostartEntry, lives_in_the_autostart_folder_of_the_user_configuration) {
 }
 
 TEST(AutostartEntry, switching_on_writes_the_entry_and_switching_off_removes_it) {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
     const AutostartEntry entry;
     const fs::path file = dir.path() / "autostart" / "de.traskel.Minzaro.desktop";
@@ -79,7 +79,7 @@ TEST(AutostartEntry, switching_on_writes_the_entry_and_switching_off_removes_it)
 }
 
 TEST(AutostartEntry, an_entry_the_desktop_switched_off_counts_as_off_until_switched_on_again) {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     const AutostartEntry entry(dir.path() / "autostart" / "m.desktop");
     for (const char* key : {"Hidden=true", "Hidden = true", "X-GNOME-Autostart-enabled=false"}) {
         entry.enable("/usr/bin/minzaro");
@@ -101,7 +101,7 @@ TEST(AutostartEntry, a_program_path_with_blanks_or_special_characters_is_quoted)
         {"/home/a\\b/minzaro", R"(Exec="/home/a\\\\b/minzaro")"},
         {"/home/100%/minzaro", "Exec=/home/100%%/minzaro"},
     };
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     for (const auto& c : cases) {
         EXPECT_EQ(execLine(AutostartEntry::text(c.program)), c.exec) << c.program;
         // Where the desktop's own checker is installed, it accepts the entry.
@@ -115,7 +115,7 @@ TEST(AutostartEntry, a_program_path_with_blanks_or_special_characters_is_quoted)
 }
 
 TEST(AutostartEntry, a_folder_that_cannot_be_made_is_reported_with_the_file_name) {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     std::ofstream(dir.path() / "autostart") << "a file where the folder belongs";
     const AutostartEntry entry(dir.path() / "autostart" / "m.desktop");
     try {

@@ -10,7 +10,7 @@
 namespace minzaro::test {
 namespace {
 
-class LinuxClockTest : public ::testing::Test {
+class LinuxClockTexts : public ::testing::Test {
 protected:
     void useZone(const char* zone) {
         ::setenv("TZ", zone, 1);
@@ -29,7 +29,7 @@ protected:
     std::optional<std::string> savedZone;
 };
 
-TEST_F(LinuxClockTest, texts_are_fixed_forms_of_the_local_time) {
+TEST_F(LinuxClockTexts, texts_are_fixed_forms_of_the_local_time) {
     struct Case {
         const char* zone;
         std::time_t moment;
@@ -50,7 +50,7 @@ TEST_F(LinuxClockTest, texts_are_fixed_forms_of_the_local_time) {
     }
 }
 
-TEST_F(LinuxClockTest, a_date_and_the_time_asked_after_it_name_one_moment) {
+TEST_F(LinuxClockTexts, a_date_and_the_time_asked_after_it_name_one_moment) {
     useZone("UTC0");
     std::time_t now = 1798761599;  // 31.12.2026 23:59:59
     LinuxClock clock([&now] { return now++; });
@@ -67,7 +67,7 @@ TEST_F(LinuxClockTest, a_date_and_the_time_asked_after_it_name_one_moment) {
     EXPECT_EQ(clock.timeText(), "00:00:23");
 }
 
-TEST_F(LinuxClockTest, the_real_clock_tells_the_current_moment) {
+TEST_F(LinuxClockTexts, the_real_clock_tells_the_current_moment) {
     LinuxClock clock;
     const std::time_t before = std::time(nullptr);
     const std::string date = clock.dateText();

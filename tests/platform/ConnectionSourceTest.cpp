@@ -20,7 +20,7 @@
 namespace minzaro::test {
 namespace {
 
-TEST(ConnectionSourceTest, a_running_ppp_link_or_a_link_named_in_dfue_counts) {
+TEST(ConnectionSource, a_running_ppp_link_or_a_link_named_in_dfue_counts) {
     constexpr unsigned up = IFF_UP, running = IFF_RUNNING, carrier = IFF_LOWER_UP;
     constexpr unsigned linkUp = up | running | carrier | unsigned{IFF_POINTOPOINT};
     struct Case {
@@ -49,7 +49,7 @@ TEST(ConnectionSourceTest, a_running_ppp_link_or_a_link_named_in_dfue_counts) {
 }
 
 // A tun device in a private network namespace stands in for a dial-up link.
-TEST(ConnectionSourceTest, a_kernel_link_counts_while_it_is_up_and_running) {
+TEST(ConnectionSource, a_kernel_link_counts_while_it_is_up_and_running) {
     const NetnsOutcome outcome = runInPrivateNetns([]() -> std::string {
         FakeSettings settings;
         settings.values["dfue"] = "wwan0 dial*";
@@ -96,7 +96,7 @@ TEST(ConnectionSourceTest, a_kernel_link_counts_while_it_is_up_and_running) {
 }
 
 // The desktop's proxy setting, on a settings backend of the test's own.
-TEST(ConnectionSourceTest, a_manual_proxy_with_a_host_is_a_proxy_in_use) {
+TEST(ConnectionSource, a_manual_proxy_with_a_host_is_a_proxy_in_use) {
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     GSettingsSchema* schema =
         source == nullptr ? nullptr

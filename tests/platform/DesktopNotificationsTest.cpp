@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
+#include "fakes/TempDir.h"
 #include "platform/linux/DesktopNotifications.h"
 
 namespace minzaro::test {
@@ -47,7 +47,7 @@ struct PrivateSessionBus {
         daemon.start(QStandardPaths::findExecutable("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
                       QStringLiteral("--print-address=1"),
-                      QStringLiteral("--address=unix:dir=") + dir.path()});
+                      QStringLiteral("--address=unix:dir=") + QString::fromStdString(dir.path())});
         if (!daemon.waitForStarted() || !daemon.waitForReadyRead(10000)) return;
         address = QString::fromUtf8(daemon.readLine()).trimmed();
         bus = QDBusConnection::connectToBus(address, QStringLiteral("minzaro-notify-test"));
@@ -73,13 +73,13 @@ struct PrivateSessionBus {
         mock.terminate();
         mock.waitForFinished(5000);
     }
-    [[nodiscard]] QString logPath() const { return dir.filePath(QStringLiteral("calls.log")); }
+    [[nodiscard]] QString logPath() const { return QString::fromStdString(dir.file("calls.log")); }
     [[nodiscard]] QByteArray calls() const {
         QFile log(logPath());
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
     }
 
-    QTemporaryDir dir;
+    TempDir dir;
     QProcess daemon;
     QProcess mock;
     QString address;

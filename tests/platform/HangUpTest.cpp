@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fakes/FakeSettings.h"
+#include "fakes/TempDir.h"
 #include "platform/NetnsTun.h"
 #include "platform/linux/HangUpNetworkManager.h"
 #include "platform/linux/LinuxHangUp.h"
@@ -22,25 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A directory of its own for pid files and stand-in programs, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "minzaro-hangup-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    [[nodiscard]] const fs::path& path() const { return path_; }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ / name) << text;
-    }
-
-private:
-    fs::path path_;
-};
+void writeFile(const TempDir& dir, const std::string& name, const std::string& text) {
+    std::ofstream(dir.path() / name) << text;
+}
 
 // A sleeping process whose command name is the given one: a copy of sleep(1) under
 // that file name, so /proc/<pid>/comm reads as a running daemon of that name would.
@@ -112,7 +97,7 @@ HangUpPppd pppdIn(const TempDir& dir) {
 
 }  // namespace
 
-TEST(HangUpTest, pppd_is_asked_only_through_a_pid_file_naming_a_running_pppd) {
+TEST(HangUp, pppd_is_asked_only_through_a_pid_file_naming_a_running_pppd) {
     TempDir dir;
     StandIn other(dir, "sleep");
     const struct {
@@ -129,22 +114,22 @@ TEST(HangUpTest, pppd_is_asked_only_through_a_pid_file_naming_a_running_pppd) {
     };
     for (const auto& c : cases) {
         fs::remove(dir.path() / "ppp0.pid");
-        if (c.pidFile != nullptr) dir.write(c.pidFile, c.text);
+        if (c.pidFile != nullptr) writeFile(dir, c.pidFile, c.text);
         EXPECT_FALSE(pppdIn(dir).end("ppp0")) << "pid file holding \"" << c.text << "\"";
     }
     EXPECT_TRUE(other.running());
 }
 
-TEST(HangUpTest, pppd_of_the_link_gets_sigterm) {
+TEST(HangUp, pppd_of_the_link_gets_sigterm) {
     TempDir dir;
     StandIn pppd(dir, "pppd");
-    dir.write("ppp0.pid", std::to_string(pppd.pid()) + "\n");
+    writeFile(dir, "ppp0.pid", std::to_string(pppd.pid()) + "\n");
     EXPECT_FALSE(pppdIn(dir).end("ppp1"));
     EXPECT_TRUE(pppdIn(dir).end("ppp0"));
     EXPECT_EQ(pppd.endSignal(), SIGTERM);
 }
 
-TEST(HangUpTest, a_missing_bus_or_network_manager_is_no_error) {
+TEST(HangUp, a_missing_bus_or_network_manager_is_no_error) {
     const HangUpNetworkManager manager;
     bool running = true;
     EXPECT_NO_THROW(running = manager.running());
@@ -154,7 +139,7 @@ TEST(HangUpTest, a_missing_bus_or_network_manager_is_no_error) {
     EXPECT_NO_THROW((void)manager.deactivate("mz-absent0"));
 }
 
-TEST(HangUpTest, without_dial_up_links_nothing_is_hung_up) {
+TEST(HangUp, without_dial_up_links_nothing_is_hung_up) {
     TempDir dir;
     const auto outcome = runInPrivateNetns([&] {
         FakeSettings settings;
@@ -170,10 +155,10 @@ TEST(HangUpTest, without_dial_up_links_nothing_is_hung_up) {
     EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
 }
 
-TEST(HangUpTest, ends_each_dial_up_link_that_is_up_through_its_pppd) {
+TEST(HangUp, ends_each_dial_up_link_that_is_up_through_its_pppd) {
     TempDir dir;
     StandIn pppd(dir, "pppd");
-    dir.write("dfue0.pid", std::to_string(pppd.pid()) + "\n");
+    writeFile(dir, "dfue0.pid", std::to_string(pppd.pid()) + "\n");
     const auto outcome = runInPrivateNetns([&] {
         std::string failures;
         FakeSettings settings;
@@ -197,10 +182,10 @@ TEST(HangUpTest, ends_each_dial_up_link_that_is_up_through_its_pppd) {
     EXPECT_EQ(pppd.endSignal(), SIGTERM);
 }
 
-TEST(HangUpTest, reports_success_when_every_link_was_asked_to_end) {
+TEST(HangUp, reports_success_when_every_link_was_asked_to_end) {
     TempDir dir;
     StandIn pppd(dir, "pppd");
-    dir.write("dfue0.pid", std::to_string(pppd.pid()) + "\n");
+    writeFile(dir, "dfue0.pid", std::to_string(pppd.pid()) + "\n");
     const auto outcome = runInPrivateNetns([&] {
         FakeSettings settings;
         settings.values["dfue"] = "dfue*";

@@ -47,7 +47,7 @@ bool inIndexOrder(const std::vector<InterfaceRow>& rows) {
 
 }  // namespace
 
-TEST(InterfaceTableTest, reads_the_loopback_first_and_without_hardware_address) {
+TEST(InterfaceTable, reads_the_loopback_first_and_without_hardware_address) {
     LinuxInterfaceTable table;
     std::vector<InterfaceRow> rows;
     ASSERT_TRUE(table.read(rows));
@@ -63,7 +63,7 @@ TEST(InterfaceTableTest, reads_the_loopback_first_and_without_hardware_address) 
     EXPECT_FALSE(table.readByName("a-name-too-long-for-the-kernel", row));
 }
 
-TEST(InterfaceTableTest, bytes_written_into_a_tun_count_as_received_on_it) {
+TEST(InterfaceTable, bytes_written_into_a_tun_count_as_received_on_it) {
     expectPassed(runInPrivateNetns([] {
         Failures failures;
         NetnsTun tun("mzmeter0");
@@ -95,7 +95,7 @@ TEST(InterfaceTableTest, bytes_written_into_a_tun_count_as_received_on_it) {
     }));
 }
 
-TEST(InterfaceTableTest, traffic_meter_adds_what_the_named_link_receives) {
+TEST(InterfaceTable, traffic_meter_adds_what_the_named_link_receives) {
     expectPassed(runInPrivateNetns([] {
         Failures failures;
         NetnsTun tun("mzmeter0");
@@ -125,7 +125,7 @@ TEST(InterfaceTableTest, traffic_meter_adds_what_the_named_link_receives) {
 
 // A USB modem unplugged and plugged in again: the link is made anew under its
 // name, with a new index and counters from 0. The meter counts on from there.
-TEST(InterfaceTableTest, traffic_meter_adds_nothing_for_a_link_that_vanished_and_came_back) {
+TEST(InterfaceTable, traffic_meter_adds_nothing_for_a_link_that_vanished_and_came_back) {
     expectPassed(runInPrivateNetns([] {
         Failures failures;
         auto tun = std::make_unique<NetnsTun>("mzmeter0");

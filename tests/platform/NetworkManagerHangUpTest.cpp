@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cerrno>
@@ -22,6 +21,7 @@
 #include <thread>
 
 #include "fakes/FakeSettings.h"
+#include "fakes/TempDir.h"
 #include "platform/NetnsTun.h"
 #include "platform/linux/LinuxHangUp.h"
 
@@ -64,8 +64,8 @@ public:
             missing_ = "python-dbusmock is not installed (python3-dbusmock)";
             return;
         }
-        const QString socket = dir_.filePath(QStringLiteral("bus"));
-        QFile config(dir_.filePath(QStringLiteral("bus.conf")));
+        const QString socket = QString::fromStdString(dir_.file("bus"));
+        QFile config(QString::fromStdString(dir_.file("bus.conf")));
         if (!config.open(QIODevice::WriteOnly)) {
             failure_ = "cannot write the bus configuration";
             return;
@@ -211,7 +211,7 @@ private:
         return reply.arguments().value(0);
     }
 
-    QTemporaryDir dir_;
+    TempDir dir_;
     QString address_;
     QProcess daemon_;
     QProcess mock_;
@@ -221,8 +221,8 @@ private:
 };
 
 // Only NetworkManager can end the link here: no pppd pid file exists.
-LinuxHangUp hangUpThrough(FakeSettings& settings, const QTemporaryDir& noPidFiles) {
-    HangUpWays ways{true, HangUpPppd({noPidFiles.filePath(QStringLiteral("{}.pid")).toStdString()}),
+LinuxHangUp hangUpThrough(FakeSettings& settings, const TempDir& noPidFiles) {
+    HangUpWays ways{true, HangUpPppd({noPidFiles.file("{}.pid")}),
                     HangUpNetworkManager(MockNetworkManager::connectionName())};
     return LinuxHangUp(settings, ways);
 }
@@ -240,7 +240,7 @@ TEST(NetworkManagerHangUp, deactivates_the_connection_active_on_the_dial_up_link
     ASSERT_EQ(nm.activeConnectionCount(), 2);
 
     FakeSettings settings;
-    QTemporaryDir noPidFiles;
+    const TempDir noPidFiles;
     const auto hangUp = hangUpThrough(settings, noPidFiles);
     EXPECT_TRUE(hangUp.endLinks({"dfue0"}));
 
@@ -255,7 +255,7 @@ TEST(NetworkManagerHangUp, reports_failure_when_nothing_ended_the_link) {
     ASSERT_TRUE(nm.failure().empty()) << nm.failure();
     const QString device = nm.addActiveDialUp(QStringLiteral("dfue0"));
     FakeSettings settings;
-    QTemporaryDir noPidFiles;
+    const TempDir noPidFiles;
     const auto hangUp = hangUpThrough(settings, noPidFiles);
 
     // A link NetworkManager does not know, beside one it knows.
@@ -276,7 +276,7 @@ TEST(NetworkManagerHangUp, ends_a_dial_up_link_of_the_kernel_as_the_limit_watch_
     const QString device = nm.addActiveDialUp(QStringLiteral("dfue0"));
     FakeSettings settings;
     settings.values["dfue"] = "dfue*";
-    QTemporaryDir noPidFiles;
+    const TempDir noPidFiles;
     auto hangUp = hangUpThrough(settings, noPidFiles);
 
     // The link lives in a network namespace of one thread's own; the bus connection

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "fakes/TempDir.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
 #include "platform/NetnsTun.h"
@@ -80,9 +81,8 @@ std::string logLines(const fs::path& log) {
 // connection into the log once the file can be read, goes on tracking while it
 // cannot be read again, and writes the settings again once it can.
 TEST(SettingsBrokenAtStart, a_connection_reaches_the_log_and_the_settings_are_written_again) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("minzaro-broken-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const TempDir home;
+    const fs::path dir = home.path();
     fs::create_directories(dir / "traskel");
     const fs::path conf = dir / "traskel" / "minzaro.conf";
     const fs::path log = dir / "monat.log";
@@ -128,7 +128,6 @@ TEST(SettingsBrokenAtStart, a_connection_reaches_the_log_and_the_settings_are_wr
         ::waitpid(program, nullptr, 0);
         return failure;
     });
-    fs::remove_all(dir);
     if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
     EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
 }

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "fakes/TempDir.h"
 #include "platform/linux/LinuxSettingsStore.h"
 
 namespace minzaro::test {
@@ -76,10 +76,9 @@ bool runningAsRoot() {
 }
 
 // Points XDG_CONFIG_HOME at a fresh folder for the test's lifetime.
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
         if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedConfigHome = old;
         ::setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
         fs::create_directories(configHome() + "/traskel");
@@ -91,7 +90,7 @@ protected:
             ::unsetenv("XDG_CONFIG_HOME");
     }
 
-    [[nodiscard]] std::string configHome() const { return folder.path().toStdString(); }
+    [[nodiscard]] std::string configHome() const { return folder.path().string(); }
     [[nodiscard]] std::string filePath() const { return configHome() + "/traskel/minzaro.conf"; }
 
     // An edit by hand, and the wait until the store looks at the file again.
@@ -119,11 +118,11 @@ protected:
         return names;
     }
 
-    QTemporaryDir folder;
+    TempDir folder;
     std::optional<std::string> savedConfigHome;
 };
 
-TEST_F(SettingsStoreTest, lives_in_the_users_config_folder_and_reads_empty_before_any_write) {
+TEST_F(SettingsStore, lives_in_the_users_config_folder_and_reads_empty_before_any_write) {
     LinuxSettingsStore store;
     EXPECT_EQ(store.path(), filePath());
     EXPECT_EQ(store.read("count"), "");
@@ -133,7 +132,7 @@ TEST_F(SettingsStoreTest, lives_in_the_users_config_folder_and_reads_empty_befor
 }
 
 // The file stays what the program wrote before: QSettings reads our values, we read its.
-TEST_F(SettingsStoreTest, values_round_trip_with_qsettings_ini_in_both_directions) {
+TEST_F(SettingsStore, values_round_trip_with_qsettings_ini_in_both_directions) {
     const std::vector<std::pair<std::string, std::string>> values = {
         {"count", "30"},
         {"datei-name", "C:\\log, neu.txt"},
@@ -178,7 +177,7 @@ TEST_F(SettingsStoreTest, values_round_trip_with_qsettings_ini_in_both_direction
     EXPECT_EQ(reader.read("stunden"), "a\\tb\\x1\\x63\\n");
 }
 
-TEST_F(SettingsStoreTest, an_edit_by_hand_between_accesses_is_seen) {
+TEST_F(SettingsStore, an_edit_by_hand_between_accesses_is_seen) {
     LinuxSettingsStore store;
     store.write("dfue", "ppp0");
     ASSERT_EQ(store.read("dfue"), "ppp0");
@@ -210,7 +209,7 @@ TEST_F(SettingsStoreTest, an_edit_by_hand_between_accesses_is_seen) {
     EXPECT_EQ(LinuxSettingsStore().read("stunden"), "12");
 }
 
-TEST_F(SettingsStoreTest, a_hand_edit_keeps_its_comments_backslashes_bytes_and_duplicates) {
+TEST_F(SettingsStore, a_hand_edit_keeps_its_comments_backslashes_bytes_and_duplicates) {
     const std::string byHand =
         "; Minzaro, von Hand gepflegt\r\n"
         "[General]\r\n"
@@ -237,7 +236,7 @@ TEST_F(SettingsStoreTest, a_hand_edit_keeps_its_comments_backslashes_bytes_and_d
     EXPECT_EQ(LinuxSettingsStore().read("count"), "45");
 }
 
-TEST_F(SettingsStoreTest, writing_the_stored_values_again_leaves_the_file_alone) {
+TEST_F(SettingsStore, writing_the_stored_values_again_leaves_the_file_alone) {
     LinuxSettingsStore store;
     store.write({{"tz", "-"}, {"tz1", "-"}});
     const struct stat before = fileState();
@@ -256,7 +255,7 @@ TEST_F(SettingsStoreTest, writing_the_stored_values_again_leaves_the_file_alone)
 }
 
 // The journal's write once a second must not rewrite a large file.
-TEST_F(SettingsStoreTest, a_changed_value_of_the_same_length_is_overwritten_in_place) {
+TEST_F(SettingsStore, a_changed_value_of_the_same_length_is_overwritten_in_place) {
     const std::string filler(1 << 20, 'x');
     writeByHand("[General]\nnotiz=" + filler.substr(0, 8000) + "\n[Ballast]\nb=" + filler + "\n");
     LinuxSettingsStore store;
@@ -280,7 +279,7 @@ TEST_F(SettingsStoreTest, a_changed_value_of_the_same_length_is_overwritten_in_p
     EXPECT_EQ(LinuxSettingsStore().read("tz"), "-");
 }
 
-TEST_F(SettingsStoreTest, a_write_keeps_the_files_mode_and_owner_and_follows_a_link) {
+TEST_F(SettingsStore, a_write_keeps_the_files_mode_and_owner_and_follows_a_link) {
     const std::string realFile = configHome() + "/dotfiles-minzaro.conf";
     std::ofstream(realFile) << "[General]\ncount=30\n";
     ::chmod(realFile.c_str(), 0640);
@@ -307,7 +306,7 @@ TEST_F(SettingsStoreTest, a_write_keeps_the_files_mode_and_owner_and_follows_a_l
     EXPECT_EQ(store.read("count"), "45");
 }
 
-TEST_F(SettingsStoreTest, leftovers_of_an_ended_process_are_removed_at_start) {
+TEST_F(SettingsStore, leftovers_of_an_ended_process_are_removed_at_start) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ::waitpid(child, nullptr, 0);
@@ -331,7 +330,7 @@ struct BrokenFile {
 };
 
 // None of these may hang, be read endlessly or be replaced; all are told once.
-TEST_F(SettingsStoreTest, a_file_that_is_no_regular_file_is_refused_without_hanging) {
+TEST_F(SettingsStore, a_file_that_is_no_regular_file_is_refused_without_hanging) {
     const BrokenFile cases[] = {
         {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
         {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
@@ -371,7 +370,7 @@ struct Breakage {
     std::function<void(const std::string& path)> mend;
 };
 
-TEST_F(SettingsStoreTest, an_unreadable_file_keeps_the_values_read_and_is_written_once_readable) {
+TEST_F(SettingsStore, an_unreadable_file_keeps_the_values_read_and_is_written_once_readable) {
     const Breakage cases[] = {
         {"mode 000", true, [](const std::string& p) { ::chmod(p.c_str(), 0); },
          [](const std::string& p) { ::chmod(p.c_str(), 0644); }},
@@ -413,7 +412,7 @@ TEST_F(SettingsStoreTest, an_unreadable_file_keeps_the_values_read_and_is_writte
     if (runningAsRoot()) GTEST_SKIP() << "root reads a file of mode 000; run as a plain user too";
 }
 
-TEST_F(SettingsStoreTest, a_file_never_read_gives_empty_values_and_is_not_overwritten) {
+TEST_F(SettingsStore, a_file_never_read_gives_empty_values_and_is_not_overwritten) {
     if (runningAsRoot()) GTEST_SKIP() << "root reads a file of mode 000; run as a plain user";
     writeByHand("[General]\ncount=30\n");
     ::chmod(filePath().c_str(), 0);
@@ -425,7 +424,7 @@ TEST_F(SettingsStoreTest, a_file_never_read_gives_empty_values_and_is_not_overwr
     EXPECT_EQ(contentOf(filePath()), "[General]\ncount=30\n");
 }
 
-TEST_F(SettingsStoreTest, a_write_protected_file_is_left_alone_until_it_may_be_written) {
+TEST_F(SettingsStore, a_write_protected_file_is_left_alone_until_it_may_be_written) {
     if (runningAsRoot()) GTEST_SKIP() << "root writes a write-protected file; run as a plain user";
     writeByHand("[General]\ncount=30\n");
     ::chmod(filePath().c_str(), 0444);
@@ -441,7 +440,7 @@ TEST_F(SettingsStoreTest, a_write_protected_file_is_left_alone_until_it_may_be_w
     EXPECT_EQ(contentOf(filePath()), "[General]\ncount=45\ndatei-name=juni.log\n");
 }
 
-TEST_F(SettingsStoreTest, a_value_far_beyond_any_use_is_refused_and_kept_in_the_file) {
+TEST_F(SettingsStore, a_value_far_beyond_any_use_is_refused_and_kept_in_the_file) {
     const std::string huge(10 << 20, 'w');
     const std::string byHand = "[General]\ncount=30\ndfue=" + huge + "\n";
     writeByHand(byHand);
@@ -462,7 +461,7 @@ TEST_F(SettingsStoreTest, a_value_far_beyond_any_use_is_refused_and_kept_in_the_
     });
 }
 
-TEST_F(SettingsStoreTest, a_value_that_failed_to_reach_the_disk_is_written_once_it_can_be) {
+TEST_F(SettingsStore, a_value_that_failed_to_reach_the_disk_is_written_once_it_can_be) {
     LinuxSettingsStore store;
     store.write("count", "10");
     {
@@ -479,7 +478,7 @@ TEST_F(SettingsStoreTest, a_value_that_failed_to_reach_the_disk_is_written_once_
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"minzaro.conf"});
 }
 
-TEST_F(SettingsStoreTest, a_write_where_no_folder_can_be_made_is_told_and_kept) {
+TEST_F(SettingsStore, a_write_where_no_folder_can_be_made_is_told_and_kept) {
     // A plain file where the folder should be stops even root.
     fs::remove_all(configHome() + "/traskel");
     std::ofstream(configHome() + "/traskel") << "kein Ordner";

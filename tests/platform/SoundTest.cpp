@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "fakes/TempDir.h"
 #include "platform/linux/LinuxSound.h"
 #include "platform/linux/SoundFile.h"
 
@@ -18,21 +19,11 @@ namespace {
 
 // Runs the test in a directory of its own holding a tiny "alarm.wav", and
 // returns to where it was afterwards.
-class SoundTest : public ::testing::Test {
+class Sound : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "minzaro-sound-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
         writeTinyWav("alarm.wav");
         fs::create_directory("folder.wav");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(dir_, ignored);
     }
 
     // 8 kHz, 8 bit, mono, a hundredth of a second of silence.
@@ -63,13 +54,13 @@ protected:
             out.put(static_cast<char>(0x80));
     }
 
-    fs::path previous_;
-    fs::path dir_;
+    TempDir folder_{TempDir::asWorkingDirectory};
+    const fs::path dir_ = folder_.path();
 };
 
 }  // namespace
 
-TEST_F(SoundTest, sound_file_is_looked_up_in_the_current_directory) {
+TEST_F(Sound, sound_file_is_looked_up_in_the_current_directory) {
     EXPECT_EQ(soundFileFor("alarm.wav"), (dir_ / "alarm.wav").string());
     EXPECT_EQ(soundFileFor((dir_ / "alarm.wav").string()), (dir_ / "alarm.wav").string());
     for (const char* absent : {"", "missing.wav", "folder.wav"}) {
@@ -77,7 +68,7 @@ TEST_F(SoundTest, sound_file_is_looked_up_in_the_current_directory) {
     }
 }
 
-TEST_F(SoundTest, playing_returns_at_once_with_or_without_the_file) {
+TEST_F(Sound, playing_returns_at_once_with_or_without_the_file) {
     LinuxSound sound;
     EXPECT_NO_THROW(sound.play("alarm.wav"));
     EXPECT_NO_THROW(sound.play("missing.wav"));

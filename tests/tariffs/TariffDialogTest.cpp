@@ -149,7 +149,7 @@ const std::vector<Case>& cases() {
     return all;
 }
 
-TEST(TariffDialog, OkRefusesWithTheFirstFailingStepsMessage) {
+TEST(TariffDialog, ok_refuses_with_the_first_failing_steps_message) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         FakeSettings settings;

@@ -15,7 +15,7 @@ protected:
     const minzaro::TariffTable& table = dialog.table();
 };
 
-TEST_F(TariffTable, WithNothingStoredEveryRowIsInactiveAfterTheFirstTick) {
+TEST_F(TariffTable, with_nothing_stored_every_row_is_inactive_after_the_first_tick) {
     dialog.Timer1Timer();
     for (const TariffRow& row : table.rows) {
         EXPECT_EQ(row.Active, 0);
@@ -27,7 +27,7 @@ TEST_F(TariffTable, WithNothingStoredEveryRowIsInactiveAfterTheFirstTick) {
     }
 }
 
-TEST_F(TariffTable, EachStoredWeekdayFeedsItsSlot) {
+TEST_F(TariffTable, each_stored_weekday_feeds_its_slot) {
     // Columns Mo..So feed the weekday numbers 2, 3, 4, 5, 6, 0, 1.
     const int slotOfColumn[] = {2, 3, 4, 5, 6, 0, 1};
     for (int column = 1; column <= 7; ++column) {
@@ -45,7 +45,7 @@ TEST_F(TariffTable, EachStoredWeekdayFeedsItsSlot) {
     }
 }
 
-TEST_F(TariffTable, LoadsOnceAndThenFollowsTheControls) {
+TEST_F(TariffTable, loads_once_and_then_follows_the_controls) {
     settings.values = {{"aktiv1", "1"},        {"wt1-1", "1"},    {"zeit_von1", "08:00"},
                        {"zeit_bis1", "18:00"}, {"preis1", "2.5"}, {"aktiv2", "ja"}};
     dialog.Timer1Timer();
@@ -70,7 +70,7 @@ TEST_F(TariffTable, LoadsOnceAndThenFollowsTheControls) {
     EXPECT_EQ(table.rows[1].ToText, "8:0") << "as typed, unchecked";
 }
 
-TEST_F(TariffTable, OkStoresAllValuesInOrderWithTheTimesRewritten) {
+TEST_F(TariffTable, ok_stores_all_values_in_order_with_the_times_rewritten) {
     dialog.Timer1Timer();
     fillRow(dialog, 0, true, kWholeWeek, "8:0", "0:00", "1.9");
     fillRow(dialog, 2, false, kWeekend, "7:5", "abc", "0,05");
@@ -97,7 +97,7 @@ TEST_F(TariffTable, OkStoresAllValuesInOrderWithTheTimesRewritten) {
     EXPECT_EQ(table.rows[0].FromText, "08:00");
 }
 
-TEST(NormalizeTimeText, OnlyTwoFieldTextsAreRewritten) {
+TEST(NormalizeTimeText, only_two_field_texts_are_rewritten) {
     const std::pair<std::string, std::string> cases[] = {
         {"8:5", "08:05"},
         {"0:00", "00:00"},
@@ -154,7 +154,7 @@ TEST(RowBoundary, a_row_ends_where_its_end_text_meets_the_clock_and_24_00_at_mid
     EXPECT_EQ(boundaryOf(fridays, saturday, "00:00"), RowBoundary::NotToday);
 }
 
-TEST_F(TariffTable, CloseWithoutOkBringsBackTheStoredValues) {
+TEST_F(TariffTable, close_without_ok_brings_back_the_stored_values) {
     settings.values = {{"aktiv1", "1"}, {"preis1", "2.5"}};
     dialog.Timer1Timer();
     ui.nextShowing([&](ModalDialog&) {
@@ -171,7 +171,7 @@ TEST_F(TariffTable, CloseWithoutOkBringsBackTheStoredValues) {
     EXPECT_EQ(settings.accesses, 0);
 }
 
-TEST_F(TariffTable, ARefusedOkShowsTheDialogAgainWithTheInputKept) {
+TEST_F(TariffTable, a_refused_ok_shows_the_dialog_again_with_the_input_kept) {
     settings.values = {{"preis1", "2.5"}};
     dialog.Timer1Timer();
     ui.nextShowing([&](ModalDialog&) {
@@ -193,7 +193,7 @@ TEST_F(TariffTable, ARefusedOkShowsTheDialogAgainWithTheInputKept) {
     EXPECT_FALSE(dialog.reshow());
 }
 
-TEST_F(TariffTable, HelpExplainsTheOrderOfInput) {
+TEST_F(TariffTable, help_explains_the_order_of_input) {
     dialog.Button1Click();
     EXPECT_EQ(ui.texts(),
               std::vector<std::string>{

@@ -11,7 +11,7 @@
 namespace minzaro::test {
 namespace {
 
-TEST(HandlerGuard, ShowsAnErrorThatRecursAtEveryTickOnce) {
+TEST(HandlerGuard, shows_an_error_that_recurs_at_every_tick_once) {
     FakeUserInterface ui;
     HandlerGuard guard(ui);
     bool failing = true;
@@ -63,7 +63,7 @@ TEST(HandlerGuard, ticks_failing_under_the_error_box_do_not_stack_boxes) {
     EXPECT_EQ(ui.texts, std::vector<std::string>{"kaputt"});
 }
 
-TEST(HandlerGuard, KeepsEveryExceptionAwayFromTheCaller) {
+TEST(HandlerGuard, keeps_every_exception_away_from_the_caller) {
     FakeUserInterface ui;
     HandlerGuard guard(ui);
     EXPECT_NO_THROW(guard.run("x", [] { throw 42; }));

@@ -38,7 +38,7 @@ protected:
     Rig rig;
 };
 
-TEST_F(TariffSplit, SplitsAtTheEndOfTheRowOnAWeekday) {
+TEST_F(TariffSplit, splits_at_the_end_of_the_row_on_a_weekday) {
     connect("16.12.2026");  // a Wednesday
     ASSERT_EQ(rig.form.Memo1.size(), 2u);
     EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)),
@@ -48,7 +48,7 @@ TEST_F(TariffSplit, SplitsAtTheEndOfTheRowOnAWeekday) {
     EXPECT_EQ(rig.form.ListView1.size(), 2u);
 }
 
-TEST_F(TariffSplit, DoesNotSplitOnASaturday) {
+TEST_F(TariffSplit, does_not_split_on_a_saturday) {
     connect("19.12.2026");
     ASSERT_EQ(rig.form.Memo1.size(), 1u);
     EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)),
@@ -83,7 +83,7 @@ TEST_F(TariffSplit, a_split_whose_save_or_journal_fails_still_opens_the_new_entr
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);
-        TempDir dir;
+        TempDir dir{TempDir::asWorkingDirectory};
         Rig r;
         HandlerGuard guard(r.ui);
         r.clock.set("16.12.2026", "17:29:59");

@@ -19,7 +19,7 @@ protected:
     Rig rig;
 };
 
-TEST_F(Tracker, StaysIdleWhileOffline) {
+TEST_F(Tracker, stays_idle_while_offline) {
     for (int i = 0; i < 5; ++i)
         rig.second();
     EXPECT_EQ(rig.form.Edit3.text(), "");
@@ -29,7 +29,7 @@ TEST_F(Tracker, StaysIdleWhileOffline) {
     EXPECT_EQ(rig.form.Label15.text(), "10:00:05");
 }
 
-TEST_F(Tracker, OpensOnTheTickTheLinkComesUpAndClosesOnTheTickItDrops) {
+TEST_F(Tracker, opens_on_the_tick_the_link_comes_up_and_closes_on_the_tick_it_drops) {
     rig.clock.advance(1);
     rig.goOnline();
     EXPECT_EQ(rig.form.Label1.text(), "Online");
@@ -60,7 +60,7 @@ TEST_F(Tracker, OpensOnTheTickTheLinkComesUpAndClosesOnTheTickItDrops) {
     EXPECT_EQ(rig.form.Memo1.size(), 1u);
 }
 
-TEST_F(Tracker, AProxyCountsAsOnline) {
+TEST_F(Tracker, a_proxy_counts_as_online) {
     rig.connection.proxy = true;
     rig.tick();
     EXPECT_EQ(rig.form.Label1.text(), "Proxyserver");
@@ -69,7 +69,7 @@ TEST_F(Tracker, AProxyCountsAsOnline) {
     EXPECT_EQ(rig.ui.texts(), std::vector<std::string>{"Treenen Sie zuerst die Verbindung"});
 }
 
-TEST_F(Tracker, TwentyTwoCharactersAreNeitherClearedNorClosed) {
+TEST_F(Tracker, twenty_two_characters_are_neither_cleared_nor_closed) {
     rig.state.EntryOpen = 1;
     rig.form.Edit3.setText(std::string(22, 'x'));
     rig.tick();
@@ -78,7 +78,7 @@ TEST_F(Tracker, TwentyTwoCharactersAreNeitherClearedNorClosed) {
     EXPECT_EQ(rig.state.EntryOpen, 1);
 }
 
-TEST_F(Tracker, RefusesToCloseTheWindowWhileOnline) {
+TEST_F(Tracker, refuses_to_close_the_window_while_online) {
     EXPECT_TRUE(rig.form1.FormClose());
     rig.goOnline();
     EXPECT_FALSE(rig.form1.FormClose());
@@ -88,7 +88,7 @@ TEST_F(Tracker, RefusesToCloseTheWindowWhileOnline) {
     EXPECT_TRUE(rig.form1.FormClose());
 }
 
-TEST_F(Tracker, ALinkListThatCannotBeReadEndsTheTickAtTheConnectionState) {
+TEST_F(Tracker, a_link_list_that_cannot_be_read_ends_the_tick_at_the_connection_state) {
     rig.connection.failing = true;
     rig.clock.advance(3);
     EXPECT_THROW(rig.form1.Timer1Timer(), ERasError);
@@ -101,7 +101,7 @@ TEST_F(Tracker, ALinkListThatCannotBeReadEndsTheTickAtTheConnectionState) {
 
 // ---- the online clock ----
 
-TEST_F(Tracker, StartDelayCountsDownBeforeTheClockRuns) {
+TEST_F(Tracker, start_delay_counts_down_before_the_clock_runs) {
     rig.goOnline();
     rig.form1.Timer2Timer();
     EXPECT_EQ(rig.form.Edit4.text(), "29");
@@ -116,7 +116,7 @@ TEST_F(Tracker, StartDelayCountsDownBeforeTheClockRuns) {
     EXPECT_EQ(rig.form.Label20.text(), "00:00:01");
 }
 
-TEST_F(Tracker, StartDelayIsReadAsTheDelayBoxChecksIt) {
+TEST_F(Tracker, start_delay_is_read_as_the_delay_box_checks_it) {
     rig.form.Edit4.setText("$3");  // hexadecimal, as the delay box accepts it
     rig.goOnline();
     rig.form1.Timer2Timer();
@@ -124,7 +124,7 @@ TEST_F(Tracker, StartDelayIsReadAsTheDelayBoxChecksIt) {
     EXPECT_EQ(rig.state.ClockStarted, 0);
 }
 
-TEST_F(Tracker, ClockCarriesAcrossMidnightAndTheYearEnd) {
+TEST_F(Tracker, clock_carries_across_midnight_and_the_year_end) {
     rig.clock.set("31.12.2026", "23:59:00");
     rig.form.Edit4.setText("0");
     rig.goOnline();
@@ -137,7 +137,7 @@ TEST_F(Tracker, ClockCarriesAcrossMidnightAndTheYearEnd) {
     EXPECT_EQ(rig.form.Memo1.at(0), "31.12.2026   23:59:00   00:59:00   01:00 0 KByte");
 }
 
-TEST_F(Tracker, ClockStepsThatComeLateOrAtTheHourCarryOnce) {
+TEST_F(Tracker, clock_steps_that_come_late_or_at_the_hour_carry_once) {
     rig.form.Edit4.setText("0");
     rig.goOnline();
     rig.form1.Timer2Timer();
@@ -163,7 +163,7 @@ TEST_F(Tracker, ClockStepsThatComeLateOrAtTheHourCarryOnce) {
 
 // ---- the delay box and the main window's settings ----
 
-TEST_F(Tracker, DelayBoxRepairsInvalidInput) {
+TEST_F(Tracker, delay_box_repairs_invalid_input) {
     struct Case {
         const char* typed;
         bool autoLoad;
@@ -193,7 +193,7 @@ TEST_F(Tracker, DelayBoxRepairsInvalidInput) {
     }
 }
 
-TEST_F(Tracker, FreshUserWritesNothingUntilASettingChanges) {
+TEST_F(Tracker, fresh_user_writes_nothing_until_a_setting_changes) {
     for (int i = 0; i < 3; ++i)
         rig.second();
     EXPECT_EQ(rig.settings.accesses, 0);
@@ -206,7 +206,7 @@ TEST_F(Tracker, FreshUserWritesNothingUntilASettingChanges) {
     EXPECT_EQ(rig.settings.value("a-laden"), "0");
 }
 
-TEST_F(Tracker, SettingsChangedWhileOnlineAreWrittenAfterTheConnection) {
+TEST_F(Tracker, settings_changed_while_online_are_written_after_the_connection) {
     rig.goOnline();
     rig.form.Edit1.setText("neu.txt");
     rig.tick();
@@ -215,8 +215,8 @@ TEST_F(Tracker, SettingsChangedWhileOnlineAreWrittenAfterTheConnection) {
     EXPECT_EQ(rig.settings.value("datei-name"), "neu.txt");
 }
 
-TEST_F(Tracker, AutomaticLoadingAppliesTheStoredSettings) {
-    TempDir dir;
+TEST_F(Tracker, automatic_loading_applies_the_stored_settings) {
+    TempDir dir{TempDir::asWorkingDirectory};
     Rig r;
     r.settings.values = {
         {"a-laden", "1"}, {"a-speichern", "0"}, {"count", "12"}, {"datei-name", "x.y"}};
@@ -229,8 +229,8 @@ TEST_F(Tracker, AutomaticLoadingAppliesTheStoredSettings) {
     EXPECT_EQ(r.state.ScrambleKey, 'x');
 }
 
-TEST_F(Tracker, StartsMinimizedAtTheSecondTick) {
-    TempDir dir;
+TEST_F(Tracker, starts_minimized_at_the_second_tick) {
+    TempDir dir{TempDir::asWorkingDirectory};
     Rig r;
     int hidden = 0;
     r.form1.ApplicationEvents1Minimize = [&] { ++hidden; };
@@ -245,7 +245,7 @@ TEST_F(Tracker, StartsMinimizedAtTheSecondTick) {
     EXPECT_EQ(hidden, 1) << "the first tick created the missing log, the second loaded it";
 }
 
-TEST_F(Tracker, EmptyFileNameDisablesAndUnticksTheAutomaticBoxes) {
+TEST_F(Tracker, empty_file_name_disables_and_unticks_the_automatic_boxes) {
     rig.form.Edit1.setText("a");
     rig.tick();
     rig.form.CheckBox1.setChecked(true);
@@ -263,7 +263,7 @@ TEST_F(Tracker, EmptyFileNameDisablesAndUnticksTheAutomaticBoxes) {
 
 // ---- the journal ----
 
-TEST_F(Tracker, JournalOfAKilledRunReachesTheLogAtTheNextOfflineStart) {
+TEST_F(Tracker, journal_of_a_killed_run_reaches_the_log_at_the_next_offline_start) {
     {
         Rig before;
         before.clock.set("16.12.2026", "09:00:00");
@@ -287,7 +287,7 @@ TEST_F(Tracker, JournalOfAKilledRunReachesTheLogAtTheNextOfflineStart) {
     EXPECT_EQ(rig.form.Memo1.size(), 1u);
 }
 
-TEST_F(Tracker, JournalOfAKilledRunIsOverwrittenWhenStartedOnline) {
+TEST_F(Tracker, journal_of_a_killed_run_is_overwritten_when_started_online) {
     rig.settings.values["tz"] = "16.12.2026   09:00:00   09:37:12   00:38";
     rig.settings.values["tz1"] = "3.52 MByte";
     rig.goOnline();
@@ -296,7 +296,7 @@ TEST_F(Tracker, JournalOfAKilledRunIsOverwrittenWhenStartedOnline) {
     EXPECT_EQ(rig.form.Memo1.size(), 1u);
 }
 
-TEST_F(Tracker, JournalWriteDoesNotMoveTheClock) {
+TEST_F(Tracker, journal_write_does_not_move_the_clock) {
     rig.form.Edit4.setText("0");
     rig.goOnline();
     rig.state.ClockMinutes = 5;
@@ -315,7 +315,7 @@ namespace {
 // On the real event loop: a box that a tick shows runs a nested event loop, and the
 // timers go on under it while the user has not answered.
 TEST(TrackerUnderABox, a_connection_while_the_missing_log_message_is_open_reaches_the_log) {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     LinuxClock clock;
     LiveProgram p(clock);
     p.settings.values = {
@@ -375,7 +375,7 @@ TEST(TrackerUnderABox, a_box_inside_the_first_load_keeps_the_stored_settings) {
 // A box inside the completion of an entry: the entry is in the memo but still in the
 // journal. The ticks under the box must not restore that journal as a second entry.
 TEST(TrackerUnderABox, a_box_inside_the_completion_logs_the_entry_once) {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     LinuxClock clock;
     LiveProgram p(clock);
     std::ofstream("monat.log").flush();

@@ -29,7 +29,7 @@ std::vector<std::string> labelTexts(QWidget& window) {
     return texts;
 }
 
-TEST(MainWindow, ShowsTheCaptionsMenuAndStatusBar) {
+TEST(MainWindow, shows_the_captions_menu_and_status_bar) {
     MainWindowRig m;
     EXPECT_EQ(m.window.windowTitle().toStdString(), "Minzaro  V 1.3");
     std::vector<std::string> menus;
@@ -45,7 +45,7 @@ TEST(MainWindow, ShowsTheCaptionsMenuAndStatusBar) {
     }
 }
 
-TEST(MainWindow, LabelsFollowTheModelAndTypingRunsTheChangeHandler) {
+TEST(MainWindow, labels_follow_the_model_and_typing_runs_the_change_handler) {
     MainWindowRig m;
     m.rig.goOnline();
     const auto texts = labelTexts(m.window);
@@ -64,7 +64,7 @@ TEST(MainWindow, LabelsFollowTheModelAndTypingRunsTheChangeHandler) {
     EXPECT_EQ(m.rig.form.Edit4.text().size(), 2u) << "typing stops after two characters";
 }
 
-TEST(MainWindow, RefusesToCloseWhileOnline) {
+TEST(MainWindow, refuses_to_close_while_online) {
     MainWindowRig m;
     m.rig.goOnline();
     QCloseEvent refused;
@@ -73,7 +73,7 @@ TEST(MainWindow, RefusesToCloseWhileOnline) {
     EXPECT_EQ(m.rig.ui.texts().back(), "Treenen Sie zuerst die Verbindung");
 }
 
-TEST(MainWindow, OnlyALeftClickOnTheIconBringsTheWindowBack) {
+TEST(MainWindow, only_a_left_click_on_the_icon_brings_the_window_back) {
     MainWindowRig m;
     m.window.show();
     m.window.hide();
@@ -85,7 +85,7 @@ TEST(MainWindow, OnlyALeftClickOnTheIconBringsTheWindowBack) {
     EXPECT_FALSE(m.window.trayIcon().isVisible());
 }
 
-TEST(MainWindow, WithoutANotificationAreaMinimizingKeepsTheWindowReachable) {
+TEST(MainWindow, without_a_notification_area_minimizing_keeps_the_window_reachable) {
     if (QSystemTrayIcon::isSystemTrayAvailable())
         GTEST_SKIP() << "this desktop has a notification area";
     MainWindowRig m;

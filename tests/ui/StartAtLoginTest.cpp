@@ -15,7 +15,7 @@ namespace minzaro::test {
 namespace fs = std::filesystem;
 
 TEST(StartAtLogin, the_menu_item_writes_and_removes_the_autostart_entry) {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
     const fs::path entry = dir.path() / "autostart" / "de.traskel.Minzaro.desktop";
     FakeUserInterface ui;
@@ -42,7 +42,7 @@ TEST(StartAtLogin, the_menu_item_writes_and_removes_the_autostart_entry) {
 }
 
 TEST(StartAtLogin, an_entry_that_cannot_be_written_is_reported_and_stays_off) {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     ScopedEnv config("XDG_CONFIG_HOME", dir.path().c_str());
     std::ofstream(dir.path() / "autostart") << "a file where the folder belongs";
     FakeUserInterface ui;

@@ -83,7 +83,7 @@ unsigned ticksOverTwoSeconds(WiredProgram& p) {
 }
 
 struct SettingsFolder {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     std::string path = (dir.path() / "traskel" / "minzaro.conf").string();
 
     explicit SettingsFolder(const std::string& content = {}) {

@@ -4,63 +4,97 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 
 namespace minzaro::test {
+namespace {
 
-TEST(Unit2Test, shows_every_line_of_the_help_page_in_its_place) {
-    const struct {
-        const char* name;
-        int x, y;
-        bool bold;
-        const char* text;
-    } lines[] = {
-        {"Label2", 8, 8, true, "Verzögerung:"},
-        {"Label3", 24, 24, false, "Da das Programm sofort Online geht, wenn man"},
-        {"Label4", 24, 40, false, "bei einer DFÜ-Verbindung auf verbinden geht,"},
-        {"Label6", 24, 56, false, "und es noch eine gewisse Zeit braucht bis es"},
-        {"Label5", 24, 72, false, "wirklicht eingewählt ist, gibt es eine Verzögerung."},
-        {"Label7", 8, 96, true, "Automatisch Speichern:"},
-        {"Label8", 32, 112, false, "Jeder neuer Eintrag wird sofort gespeichert."},
-        {"Label9", 8, 136, true, "Automatisch Laden:"},
-        {"Label10", 32, 152, false, "Es werden beim nächsten Programmstart die alten"},
-        {"Label11", 32, 168, false, "einstellung wieder geladen."},
-        {"Label12", 8, 192, true, "Der Preis pro Minute sollte man in Cent eingeben."},
-        {"Label1", 8, 216, false, "Durchschnit (h):     [Aktueller]     [bis ende des Monats]"},
-        {"Label13", 8, 240, false, "Hinweis: Es sollte nur Monatsweise eingesetzt werden."},
-        {"Label14", 48, 264, false, " Wenn man eine Datei wieder läd, sollte man "},
-        {"Label15", 48, 280, false, " es so hinschreiben wie beim ersten mal, wo man"},
-        {"Label16", 48, 296, false, " es gespeichert hat. Sonst kann das Programm es"},
-        {"Label17", 48, 312, false, " nicht richtig Laden.   Z.B."},
-        {"Label18", 48, 328, false, " Am anfang datei: x.y"},
-        {"Label19", 48, 344, false, " später nicht c:\\x.y"},
-        {"Label20", 48, 360, false, " sondern wieder: x.y"},
-        {"Label21", 8, 384, true, "Zeitlimit Einstellungen:"},
-        {"Label22", 32, 400, false, "Die funktion überwacht die Onlinezeit und wenn die"},
-        {"Label23", 32, 416, false, "vorgegebene Zeit erreicht ist gibt sie eine Meldung"},
-        {"Label24", 32, 432, false, "aus und spielt eine WAV ab."},
-    };
+// The help page as a reader sees it from top to bottom: each line exactly as it
+// stands, blanks included, and which lines are the headings set in bold.
+struct PageLine {
+    bool heading;
+    const char* text;
+};
+constexpr PageLine kHelpPage[] = {
+    {true, "Verzögerung:"},
+    {false, "Da das Programm sofort Online geht, wenn man"},
+    {false, "bei einer DFÜ-Verbindung auf verbinden geht,"},
+    {false, "und es noch eine gewisse Zeit braucht bis es"},
+    {false, "wirklicht eingewählt ist, gibt es eine Verzögerung."},
+    {true, "Automatisch Speichern:"},
+    {false, "Jeder neuer Eintrag wird sofort gespeichert."},
+    {true, "Automatisch Laden:"},
+    {false, "Es werden beim nächsten Programmstart die alten"},
+    {false, "einstellung wieder geladen."},
+    {true, "Der Preis pro Minute sollte man in Cent eingeben."},
+    {false, "Durchschnit (h):     [Aktueller]     [bis ende des Monats]"},
+    {false, "Hinweis: Es sollte nur Monatsweise eingesetzt werden."},
+    {false, " Wenn man eine Datei wieder läd, sollte man "},
+    {false, " es so hinschreiben wie beim ersten mal, wo man"},
+    {false, " es gespeichert hat. Sonst kann das Programm es"},
+    {false, " nicht richtig Laden.   Z.B."},
+    {false, " Am anfang datei: x.y"},
+    {false, " später nicht c:\\x.y"},
+    {false, " sondern wieder: x.y"},
+    {true, "Zeitlimit Einstellungen:"},
+    {false, "Die funktion überwacht die Onlinezeit und wenn die"},
+    {false, "vorgegebene Zeit erreicht ist gibt sie eine Meldung"},
+    {false, "aus und spielt eine WAV ab."},
+};
+
+TEST(Unit2Window, shows_the_help_text_line_below_line_with_bold_headings_and_nothing_cut) {
     ui::Unit2 help;
     EXPECT_EQ(help.windowTitle(), "Help");
-    EXPECT_GE(help.width(), 298);
-    EXPECT_GE(help.height(), 481);
-    EXPECT_EQ(help.findChildren<QLabel*>().size(), qsizetype{std::size(lines)});
-    for (const auto& line : lines) {
-        SCOPED_TRACE(line.name);
-        const auto* label = help.findChild<QLabel*>(QString::fromLatin1(line.name));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), QString::fromUtf8(line.text));
-        EXPECT_EQ(label->pos(), QPoint(line.x, line.y));
-        EXPECT_EQ(label->font().bold(), line.bold);
-        // Nothing is cut: the whole text fits the label and the label the window.
-        EXPECT_GE(label->width(), label->sizeHint().width());
-        EXPECT_LE(label->geometry().right(), help.width());
+
+    std::vector<const QLabel*> lines;
+    for (const QLabel* label : help.findChildren<QLabel*>())
+        lines.push_back(label);
+    std::sort(lines.begin(), lines.end(), [](const QLabel* a, const QLabel* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    ASSERT_EQ(lines.size(), std::size(kHelpPage));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(kHelpPage[i].text);
+        EXPECT_EQ(lines[i]->text(), QString::fromUtf8(kHelpPage[i].text));
+        EXPECT_EQ(lines[i]->font().bold(), kHelpPage[i].heading);
+        if (i > 0) {
+            EXPECT_GT(lines[i]->y(), lines[i - 1]->y()) << "each line has a row of its own";
+        }
+    }
+
+    // Every text is drawn whole, inside the window, and clear of every other line and
+    // of the OK button below them all.
+    const auto* ok = help.findChild<QPushButton*>(QStringLiteral("OKButton"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    std::vector<const QWidget*> shown(lines.begin(), lines.end());
+    shown.push_back(ok);
+    const auto textOf = [](const QWidget* w) {
+        if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text().toStdString();
+        return qobject_cast<const QPushButton*>(w)->text().toStdString();
+    };
+    for (const QLabel* line : lines) {
+        SCOPED_TRACE(line->text().toStdString());
+        EXPECT_GE(line->width(), line->sizeHint().width());
+        EXPECT_GE(line->height(), line->sizeHint().height());
+        EXPECT_GT(ok->y(), line->geometry().bottom());
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(help.rect().contains(shown[i]->geometry())) << textOf(shown[i]);
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << textOf(shown[i]) << " and " << textOf(shown[j]);
+        }
     }
 }
 
-TEST(Unit2Test, ok_closes_the_page) {
+TEST(Unit2Window, ok_closes_the_page) {
     ui::Unit2 help;
     QTimer::singleShot(0, [&] {
         auto* shown = QApplication::activeModalWidget();
@@ -70,7 +104,7 @@ TEST(Unit2Test, ok_closes_the_page) {
     EXPECT_EQ(help.exec(), QDialog::Accepted);
 }
 
-TEST(Unit2Test, generic_dialog_has_its_caption_and_two_buttons) {
+TEST(Unit3Window, generic_dialog_has_its_caption_and_two_buttons) {
     ui::Unit3 dialog;
     EXPECT_EQ(dialog.windowTitle(), "Dialog");
     QStringList captions;
@@ -79,4 +113,5 @@ TEST(Unit2Test, generic_dialog_has_its_caption_and_two_buttons) {
     EXPECT_EQ(captions, (QStringList{"OK", "Cancel"}));
 }
 
+}  // namespace
 }  // namespace minzaro::test

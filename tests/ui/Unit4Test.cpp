@@ -58,7 +58,7 @@ void expectNothingCutOrCovered(const QDialog& dialog) {
 
 }  // namespace
 
-class Unit4Test : public ::testing::Test {
+class Unit4Window : public ::testing::Test {
 protected:
     FakeSettings settings;
     FakeUserInterface ui;
@@ -67,7 +67,7 @@ protected:
     TAboutBox3 traffic{settings, ui};
 };
 
-TEST_F(Unit4Test, both_limit_dialogs_fit_their_captions_and_hide_the_hang_up_box) {
+TEST_F(Unit4Window, both_limit_dialogs_fit_their_captions_and_hide_the_hang_up_box) {
     ui::Unit4 timeView(time, guard);
     ui::Unit6 trafficView(traffic, guard);
     EXPECT_EQ(timeView.windowTitle(), "Zeit Einstellungen");
@@ -87,7 +87,7 @@ TEST_F(Unit4Test, both_limit_dialogs_fit_their_captions_and_hide_the_hang_up_box
     EXPECT_EQ(trafficView.findChild<QLabel*>(QStringLiteral("Label4"))->text(), "MByte");
 }
 
-TEST_F(Unit4Test, ok_runs_the_check_on_what_was_typed_and_closes) {
+TEST_F(Unit4Window, ok_runs_the_check_on_what_was_typed_and_closes) {
     ui::Unit4 view(time, guard);
     const int result = execWith(view, [](QDialog& d) {
         type(d, "8");
@@ -101,7 +101,7 @@ TEST_F(Unit4Test, ok_runs_the_check_on_what_was_typed_and_closes) {
     EXPECT_EQ(settings.value("schalter1"), "1");
 }
 
-TEST_F(Unit4Test, abrechen_and_escape_bring_back_the_stored_values) {
+TEST_F(Unit4Window, abrechen_and_escape_bring_back_the_stored_values) {
     settings.values = {{"stunden2", "40"}, {"schalter1a", "1"}};
     traffic.Timer1Timer();
     ui::Unit6 view(traffic, guard);
@@ -126,7 +126,7 @@ TEST_F(Unit4Test, abrechen_and_escape_bring_back_the_stored_values) {
     EXPECT_EQ(traffic.Edit1.text(), "40");
 }
 
-TEST_F(Unit4Test, a_failing_ok_is_reported_and_still_closes) {
+TEST_F(Unit4Window, a_failing_ok_is_reported_and_still_closes) {
     settings.failWrites = true;
     ui::Unit4 view(time, guard);
     const int result = execWith(view, [](QDialog& d) {

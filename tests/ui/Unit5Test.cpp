@@ -115,7 +115,7 @@ protected:
     ModalScript script;
 };
 
-TEST_F(Unit5Window, ShowsTheStoredRowsAndFitsItsCaptions) {
+TEST_F(Unit5Window, shows_the_stored_rows_and_fits_its_captions) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Preis Einstellungen"));
     EXPECT_GE(window.width(), 506);
     EXPECT_GE(window.height(), 144);
@@ -138,7 +138,7 @@ TEST_F(Unit5Window, ShowsTheStoredRowsAndFitsItsCaptions) {
                                      "Zeit Von:", "Zeit Bis:", "Preis pro Minute:"}));
 }
 
-TEST_F(Unit5Window, ARefusedOkReopensWithTheInputAndTheCloseBoxRestores) {
+TEST_F(Unit5Window, a_refused_ok_reopens_with_the_input_and_the_close_box_restores) {
     QString message;
     QString priceShownAgain;
     script.onDialog([](QWidget* dialog) {
@@ -166,7 +166,7 @@ TEST_F(Unit5Window, ARefusedOkReopensWithTheInputAndTheCloseBoxRestores) {
     EXPECT_EQ(settings.accesses, 0);
 }
 
-TEST_F(Unit5Window, AnAcceptedOkSavesTheRewrittenTimesAndCloses) {
+TEST_F(Unit5Window, an_accepted_ok_saves_the_rewritten_times_and_closes) {
     script.onDialog([](QWidget* dialog) {
         type(dialog, "Edit1", QStringLiteral("8:0"));
         click(dialog, "OKButton");

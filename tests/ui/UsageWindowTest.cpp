@@ -8,9 +8,9 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 
 #include "fakes/Rig.h"
+#include "fakes/TempDir.h"
 #include "ui/UsageWindow.h"
 #include "ui/unit1.h"
 #include "usage/LogCsv.h"
@@ -108,14 +108,14 @@ TEST(UsageWindow, opens_from_the_options_menu_with_the_month_day_by_day) {
 TEST(UsageWindow, exports_the_log_as_csv_and_reports_a_file_it_cannot_write) {
     UsageWindowRig m;
     ui::showUsageWindow(m.rig.program, m.guard, &m.window_);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dezember.csv"));
+    const TempDir dir;
+    const QString path = QString::fromStdString(dir.file("dezember.csv"));
     m.window()->exportTo(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), logCsv(m.rig.form.Memo1.items()));
 
-    EXPECT_THROW(m.window()->exportTo(dir.filePath(QStringLiteral("fehlt/dezember.csv"))),
+    EXPECT_THROW(m.window()->exportTo(QString::fromStdString(dir.file("fehlt/dezember.csv"))),
                  std::runtime_error);
 }
 

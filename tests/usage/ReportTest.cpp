@@ -70,7 +70,7 @@ struct ReportRig {
         file << storedFormOf(log, ScrambleKeyOf("dez.log"));
     }
 
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
 };
 
 }  // namespace
