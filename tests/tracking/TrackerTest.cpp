@@ -352,7 +352,7 @@ TEST(TrackerUnderABox, a_connection_while_the_missing_log_message_is_open_reache
 // the log's name is loaded. The ticks under that box must not store the half-loaded
 // boxes and name as the user's settings.
 TEST(TrackerUnderABox, a_box_inside_the_first_load_keeps_the_stored_settings) {
-    TempDir dir;
+    TempDir dir{TempDir::asWorkingDirectory};
     LinuxClock clock;
     LiveProgram p(clock);
     p.settings.values = {{"a-laden", "1"}, {"a-speichern", "1"}, {"datei-name", "monat.log"}};
