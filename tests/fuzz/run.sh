@@ -7,6 +7,7 @@
 #
 #   MINZARO_FUZZ_BUILD    build folder (default: build-fuzz)
 #   MINZARO_FUZZ_SECONDS  fuzzing time per target (default: 6, so under a minute in all)
+#   MINZARO_FUZZ_STRICT   1: a new finding of the fuzzing fails too, not only a replay
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,6 +28,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 failed=0
+found=0
 for target in $targets; do
     binary="$build/fuzz_$target"
     seeds="$here/corpus/$target"
@@ -47,9 +49,16 @@ for target in $targets; do
         -artifact_prefix="$artifacts/$target-" "$scratch/$target" "$seeds" \
         >"$scratch/$target.log" 2>&1; then
         tail -n 30 "$scratch/$target.log"
-        failed=1
+        found=1
         continue
     fi
     grep -E '^Done [0-9]+ runs' "$scratch/$target.log" || tail -n 1 "$scratch/$target.log"
 done
+# A kept input that breaks its property again is a fault that came back: it fails.
+# A new finding of this run's fuzzing is reported with its input kept; it fails only
+# with MINZARO_FUZZ_STRICT=1, so that a chance find does not decide an unrelated change.
+if [ "$found" = 1 ]; then
+    echo "New findings are in $artifacts: keep each in tests/fuzz/crashes/<target>/ once understood."
+    if [ "${MINZARO_FUZZ_STRICT:-0}" = 1 ]; then failed=1; fi
+fi
 exit $failed

@@ -355,6 +355,7 @@ TEST(TrackerUnderABox, a_box_inside_the_first_load_keeps_the_stored_settings) {
     TempDir dir{TempDir::asWorkingDirectory};
     LinuxClock clock;
     LiveProgram p(clock);
+    std::ofstream("monat.log").flush();
     p.settings.values = {{"a-laden", "1"}, {"a-speichern", "1"}, {"datei-name", "monat.log"}};
     p.start();
     unsigned ticksAtBox = 0;
