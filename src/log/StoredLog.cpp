@@ -45,12 +45,14 @@ bool looksLikeLogText(std::string_view plain) {
     if (!anyControlCharacter) return true;
     std::size_t damaged = 0;
     std::size_t entries = 0;
+    // A line that reads as an entry counts as one even with a stray control character:
+    // the memo keeps such a line, and a log the program saved must load again.
     for (const auto line : linesOf(plain)) {
-        if (holdsControlCharacter(line))
-            ++damaged;
-        else if (const LogEntry entry = LogEntry::parse(line);
-                 entry.fieldCount >= 3 && entry.startAndEndAreTimes())
+        if (const LogEntry entry = LogEntry::parse(line);
+            entry.fieldCount >= 3 && entry.startAndEndAreTimes())
             ++entries;
+        else if (holdsControlCharacter(line))
+            ++damaged;
     }
     return damaged <= entries;
 }
