@@ -61,15 +61,14 @@ ip link add vn0 type veth peer name vn1
 ip link set vn0 up
 ip link set vn1 up
 
-ticks_per_second=$(getconf CLK_TCK)
 now_ns() { date +%s%N; }
 
-cpu_ticks() {  # pid -> utime + stime of the whole process
-    local stat
-    stat=$(<"/proc/$1/stat")
-    stat=${stat##*) }
-    local fields=($stat)
-    echo $((fields[11] + fields[12]))
+cpu_ns() {  # pid -> nanoseconds on a CPU, summed over the threads (clock ticks are too coarse)
+    local total=0 file stat
+    for file in /proc/"$1"/task/*/schedstat; do
+        read -r stat _ <"$file" 2>/dev/null && total=$((total + stat))
+    done
+    echo "$total"
 }
 
 wakeups() {  # pid -> voluntary context switches, summed over the threads
@@ -80,6 +79,18 @@ wakeups() {  # pid -> voluntary context switches, summed over the threads
         done <"$file" || true
     done
     echo "$total"
+}
+
+thread_wakeups() {  # pid -> "name count" for each thread
+    local dir line comm
+    for dir in /proc/"$1"/task/*; do
+        while IFS= read -r line; do
+            if [[ "$line" == voluntary_ctxt_switches:* ]]; then
+                comm=$(<"$dir/comm")
+                echo "${comm// /-} ${line##*:}"
+            fi
+        done <"$dir/status" 2>/dev/null || true
+    done
 }
 
 rss_kb() {  # pid -> resident memory in KB
@@ -96,23 +107,29 @@ measure() {  # state label: CPU, wake-ups and memory of all three over the same 
     local name t0 t1
     declare -A ticks0 wakes0
     for name in "${names[@]}"; do
-        ticks0[$name]=$(cpu_ticks "${pid_of[$name]}")
+        ticks0[$name]=$(cpu_ns "${pid_of[$name]}")
         wakes0[$name]=$(wakeups "${pid_of[$name]}")
     done
+    local threads0
+    threads0=$(thread_wakeups "${pid_of[minzaro]}")
     t0=$(now_ns)
     sleep "$seconds"
     t1=$(now_ns)
+    # Where the program's wake-ups come from, thread by thread.
+    awk -v s="$seconds" 'NR == FNR { before[$1] += $2; next } { after[$1] += $2 }
+        END { line = "#"; for (n in after) line = line sprintf(" %s %.2f/s", n, (after[n] - before[n]) / s); print line }' \
+        <(echo "$threads0") <(thread_wakeups "${pid_of[minzaro]}") >&2
     for name in "${names[@]}"; do
         local pid=${pid_of[$name]}
-        echo "$1 $name $(($(cpu_ticks "$pid") - ticks0[$name])) $(($(wakeups "$pid") - wakes0[$name])) $(rss_kb "$pid") $((t1 - t0))"
+        echo "$1 $name $(($(cpu_ns "$pid") - ticks0[$name])) $(($(wakeups "$pid") - wakes0[$name])) $(rss_kb "$pid") $((t1 - t0))"
     done
 }
 
 report() {  # the lines of measure -> a table with the program's ratios
-    awk -v hz="$ticks_per_second" '
+    awk '
         {
             s = $6 / 1e9
-            cpu[$2] = 100 * $3 / hz / s; wake[$2] = $4 / s; rss[$2] = $5 / 1024; state = $1
+            cpu[$2] = 100 * $3 / 1e9 / s; wake[$2] = $4 / s; rss[$2] = $5 / 1024; state = $1
         }
         function ratio(a, b) { return b > 0 ? sprintf("%.1fx", a / b) : "-" }
         END {

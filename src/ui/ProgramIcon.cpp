@@ -2,24 +2,58 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
-#include <QSvgRenderer>
+#include <algorithm>
+
+#include "ui/DrawnIcon.h"
 
 namespace minzaro::ui {
 
 namespace {
 
 // The sizes a desktop asks for in menus, title bars, panels and task switchers.
-constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+const QList<QSize> kSizes = {{16, 16}, {22, 22}, {24, 24},   {32, 32},
+                             {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+
+const QColor kBlue(0x1f, 0x6f, 0xb5);
+const QColor kOrange(0xf0, 0xa0, 0x20);
+const QColor kGreen(0x2e, 0xa0, 0x43);
+
+// The stopwatch of data/minzaro.svg, drawn in its 64-unit square. Painting it here
+// rather than rendering the file keeps the SVG module and the pictures of every size
+// out of the running program; a test holds the two pictures together.
+void paintStopwatch(QPainter& painter) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBlue);
+    painter.drawEllipse(QPointF(32, 32), 31, 31);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(27, 5, 10, 7), 2, 2);
+    painter.drawRect(QRectF(30, 10, 4, 6));
+    painter.drawEllipse(QPointF(32, 35), 20, 20);
+
+    // The elapsed part of the dial: from twelve o'clock clockwise to (47.2, 30.1).
+    QPainterPath elapsed(QPointF(32, 35));
+    elapsed.arcTo(QRectF(16, 19, 32, 32), 90, -(90 - 17.86));
+    elapsed.closeSubpath();
+    painter.setBrush(kOrange);
+    painter.drawPath(elapsed);
+
+    painter.setPen(QPen(kBlue, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(32, 35), QPointF(32, 21));
+    painter.drawLine(QPointF(32, 35), QPointF(41, 41));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBlue);
+    painter.drawEllipse(QPointF(32, 35), 3.5, 3.5);
+}
 
 QImage picture(int size) {
-    // Drawn with Qt's own SVG renderer rather than an icon plugin, so the program
-    // needs no plugin that may be missing at run time.
-    QSvgRenderer renderer(QStringLiteral(":/icons/minzaro.svg"));
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 64.0, size / 64.0);
+    paintStopwatch(painter);
     return image;
 }
 
@@ -29,40 +63,35 @@ QImage withOnlineMark(QImage image) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal diameter = size * 0.5;
     const QRectF mark(size - diameter, size - diameter, diameter, diameter);
-    painter.setBrush(QColor(0x2e, 0xa0, 0x43));
+    painter.setBrush(kGreen);
     painter.setPen(QPen(Qt::white, std::max(1.0, size / 16.0)));
     painter.drawEllipse(mark.adjusted(0.5, 0.5, -0.5, -0.5));
     return image;
 }
 
-QImage inGrey(QImage image) {
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grey = qGray(line[x]);
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
-        }
-    }
-    return image;
-}
+enum class Look { Program, Online, Offline };
 
-QIcon iconOf(QImage (*draw)(int)) {
-    QIcon icon;
-    for (const int size : kSizes)
-        icon.addPixmap(QPixmap::fromImage(draw(size)));
-    return icon;
+QImage drawn(Look look, int size) {
+    switch (look) {
+        case Look::Online:
+            return withOnlineMark(picture(size));
+        case Look::Offline:
+            return inGrey(picture(size));
+        case Look::Program:
+            break;
+    }
+    return picture(size);
 }
 
 }  // namespace
 
 QIcon programIcon() {
-    return iconOf(&picture);
+    return drawnIcon([](int size) { return drawn(Look::Program, size); }, kSizes);
 }
 
 QIcon connectionIcon(bool online) {
-    if (online) return iconOf([](int size) { return withOnlineMark(picture(size)); });
-    return iconOf([](int size) { return inGrey(picture(size)); });
+    const Look look = online ? Look::Online : Look::Offline;
+    return drawnIcon([look](int size) { return drawn(look, size); }, kSizes);
 }
 
 }  // namespace minzaro::ui

@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "fakes/TempDir.h"
 #include "platform/linux/LinuxSound.h"
@@ -58,6 +60,15 @@ protected:
     const fs::path dir_ = folder_.path();
 };
 
+bool mapsLibcanberra() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("libcanberra.so") != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST_F(Sound, sound_file_is_looked_up_in_the_current_directory) {
@@ -73,6 +84,15 @@ TEST_F(Sound, playing_returns_at_once_with_or_without_the_file) {
     EXPECT_NO_THROW(sound.play("alarm.wav"));
     EXPECT_NO_THROW(sound.play("missing.wav"));
     EXPECT_NO_THROW(sound.play("alarm.wav"));
+}
+
+TEST_F(Sound, the_sound_library_is_opened_by_the_first_sound) {
+    LinuxSound sound;
+    sound.play("alarm.wav");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!mapsLibcanberra() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(mapsLibcanberra());
 }
 
 }  // namespace minzaro::test

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdlib>
 
 #include "fakes/Rig.h"
 #include "ui/Bind.h"
@@ -14,8 +17,8 @@
 namespace minzaro::test {
 namespace {
 
-QImage pixels(const QIcon& icon) {
-    return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+QImage pixels(const QIcon& icon, int size = 32) {
+    return icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 struct Colours {
@@ -38,7 +41,52 @@ Colours coloursOf(const QImage& image) {
     return c;
 }
 
+QImage installedPicture(int size) {
+    QSvgRenderer renderer(QStringLiteral(MINZARO_SOURCE_DIR "/data/minzaro.svg"));
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+// How far apart two pictures of one size are: the mean difference of a channel and
+// the share of pixels that differ by more than an edge's antialiasing would make.
+struct Difference {
+    double mean = 0;
+    double farShare = 0;
+};
+
+Difference differenceOf(const QImage& a, const QImage& b) {
+    long long sum = 0;
+    int far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int channels[] = {std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                    std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha())};
+            int most = 0;
+            for (const int c : channels) {
+                sum += c;
+                most = std::max(most, c);
+            }
+            if (most > 64) ++far;
+        }
+    }
+    const double pixels = double(a.width()) * a.height();
+    return {double(sum) / (4 * pixels), far / pixels};
+}
+
 }  // namespace
+
+TEST(TrayIcon, the_drawn_icon_is_the_picture_the_desktop_menu_shows) {
+    for (const int size : {16, 32, 64, 256}) {
+        const Difference d = differenceOf(pixels(ui::programIcon(), size), installedPicture(size));
+        EXPECT_LT(d.mean, 0.5) << size;
+        EXPECT_LT(d.farShare, 0.002) << size;
+    }
+}
 
 TEST(TrayIcon, the_pictures_show_the_program_and_tell_the_states_apart) {
     const Colours program = coloursOf(pixels(ui::programIcon()));
@@ -94,9 +142,9 @@ TEST(TrayIcon, the_main_window_icon_follows_the_tracked_connection) {
     QStringList texts;
     for (auto* action : options->actions())
         texts << action->text();
-    EXPECT_EQ(texts, QStringList({"&Berechnen", "&Preis Einstellungen", "&Zeitlimit Einstellungen",
-                                  "&Traffic Einstellungen", "&Statistik",
-                                  "Beim &Anmelden starten"}));
+    EXPECT_EQ(texts,
+              QStringList({"&Berechnen", "&Preis Einstellungen", "&Zeitlimit Einstellungen",
+                           "&Traffic Einstellungen", "&Statistik", "Beim &Anmelden starten"}));
     EXPECT_TRUE(options->actions().last()->isCheckable());
 }
 

@@ -17,13 +17,12 @@ constexpr int kDesktopDefaultTimeout = -1;
 
 }  // namespace
 
-DesktopNotifications::DesktopNotifications() : bus_(QDBusConnection::sessionBus()) {}
-
 bool DesktopNotifications::notify(const std::string& title, const std::string& body) {
-    if (!bus_.isConnected()) return false;
+    if (!bus_) bus_ = QDBusConnection::sessionBus();
+    if (!bus_->isConnected()) return false;
     // A service that is neither running nor startable would only answer with an error
     // after the bus has tried; asking first keeps the tick from waiting.
-    QDBusConnectionInterface* busInterface = bus_.interface();
+    QDBusConnectionInterface* busInterface = bus_->interface();
     if (busInterface != nullptr && !busInterface->isServiceRegistered(kService).value() &&
         !busInterface->activatableServiceNames().value().contains(kService)) {
         return false;
@@ -33,7 +32,7 @@ bool DesktopNotifications::notify(const std::string& title, const std::string& b
     call << QStringLiteral("Minzaro") << quint32{0} << QStringLiteral("dialog-information")
          << QString::fromStdString(title) << QString::fromStdString(body) << QStringList{}
          << QVariantMap{} << qint32{kDesktopDefaultTimeout};
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = bus_->call(call, QDBus::Block, kCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

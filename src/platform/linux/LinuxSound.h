@@ -13,8 +13,8 @@ struct ca_context;
 namespace minzaro {
 
 // Plays sounds through libcanberra on a thread of its own: opening the sound
-// server can take a while and the caller is the GUI thread. The thread and the
-// context are made at the first sound.
+// server can take a while and the caller is the GUI thread. The thread, the library
+// and the context are made at the first sound.
 class LinuxSound : public Sound {
 public:
     LinuxSound() = default;
@@ -25,6 +25,8 @@ public:
     void play(const std::string& fileName) override;
 
 private:
+    struct Canberra;
+
     void run();
     void playOne(const std::string& path);
 
@@ -34,6 +36,7 @@ private:
     bool stopping_ = false;
     std::thread worker_;
     ca_context* context_ = nullptr;  // used by the worker only
+    Canberra* canberra_ = nullptr;   // used by the worker only
 };
 
 }  // namespace minzaro
