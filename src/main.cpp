@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     LinuxSettingsStore settings;
     LinuxClock clock;
     LinuxConnectionSource connection(settings);
-    LinuxInterfaceTable interfaces;
+    LinuxInterfaceTable interfaces(settings);
     LinuxHangUp hangUp(settings);
     LinuxSound sound;
     ui::QtUserInterface ui;

@@ -4,9 +4,9 @@
 #include <exception>
 #include <limits>
 
-#include "model/TrafficText.h"
 #include "model/NumberReading.h"
 #include "model/SettingsKeys.h"
+#include "model/TrafficText.h"
 
 namespace minzaro {
 
@@ -68,8 +68,16 @@ void TrafficMeter::followMeasuredName() {
 // skipped whole, and the base is kept for the interface's return.
 bool TrafficMeter::readMeasured(InterfaceRow& row) {
     if (!measuredName_.empty()) return table_.readByName(measuredName_, row);
-    if (MeasuredRow <= 0) return false;
     if (!table_.read(rows_)) return false;
+    // While a dial-up link is up, the connection's traffic is what passes it, however
+    // many adapters the machine has.
+    for (const InterfaceRow& candidate : rows_) {
+        if (candidate.dialLink) {
+            row = candidate;
+            return true;
+        }
+    }
+    if (MeasuredRow <= 0) return false;
     // The row keeps its position; whatever interface stands there is measured.
     const auto index = static_cast<std::size_t>(MeasuredRow - 1);
     if (index >= rows_.size()) return false;

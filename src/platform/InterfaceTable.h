@@ -18,6 +18,8 @@ struct InterfaceRow {
     // The kernel's index of the interface: a link that is taken away and made again
     // under the same name gets a new one.
     int index = 0;
+    // A dial-up link that is up: the link whose traffic the user pays for.
+    bool dialLink = false;
 };
 
 // The kernel's interfaces in the order of their index.

@@ -6,8 +6,8 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "limits/TrafficMeter.h"
-#include "model/TrafficText.h"
 #include "model/NumberReading.h"
+#include "model/TrafficText.h"
 
 namespace minzaro::test {
 
@@ -75,6 +75,32 @@ TEST_F(TrafficMeterSampling, first_sample_after_a_reset_takes_the_base_and_the_s
     EXPECT_EQ(form.Label29.text(), "0.87 KByte");
     EXPECT_EQ(form.Label27.text(), "1500");
     EXPECT_EQ(form.Label30.text(), "165996 byte");
+}
+
+// A laptop with an Ethernet card that dials out over a modem: while the dial-up
+// link is up its traffic counts, before and after it the adapter's again. Each
+// change of link takes a new base, so neither link's counters leak into the other.
+TEST_F(TrafficMeterSampling, follows_the_dial_up_link_while_it_is_up) {
+    startAndOpen();
+    meter.Timer3Timer();  // the base on eth0
+    InterfaceRow ppp0{"ppp0", 0, 900000, 400000};
+    ppp0.index = 9;
+    ppp0.dialLink = true;
+    table.rows.push_back(ppp0);
+    setEth0(1000 + 5000);
+    meter.Timer3Timer();  // a new base on ppp0
+    EXPECT_EQ(form.Label26.text(), "0.00 KByte");
+
+    table.rows[3].inOctets += 114996;
+    setEth0(1000 + 5000 + 50000);
+    meter.Timer3Timer();
+    EXPECT_EQ(form.Label26.text(), "100.00 KByte") << "ppp0's traffic, not eth0's";
+
+    table.rows.pop_back();  // hung up
+    meter.Timer3Timer();    // a new base on eth0
+    setEth0(1000 + 5000 + 50000 + 114996);
+    meter.Timer3Timer();
+    EXPECT_EQ(form.Label26.text(), "200.00 KByte");
 }
 
 TEST_F(TrafficMeterSampling, counts_across_the_32_bit_wrap) {

@@ -123,6 +123,41 @@ TEST(InterfaceTable, traffic_meter_adds_what_the_named_link_receives) {
     }));
 }
 
+// A phone's tethering named in "dfue": while it is up its row is the dial-up link,
+// and the meter counts its traffic without being told its name.
+TEST(InterfaceTable, a_link_named_in_dfue_is_measured_while_it_is_up) {
+    expectPassed(runInPrivateNetns([] {
+        Failures failures;
+        NetnsTun tun("mzdial0");
+        FakeSettings settings;
+        settings.values["dfue"] = "mzdial*";
+        LinuxInterfaceTable table(settings);
+        LinuxInterfaceTable withoutPatterns;
+        const auto dialLink = [&](LinuxInterfaceTable& t) {
+            std::vector<InterfaceRow> rows;
+            const auto* row = t.read(rows) ? rowNamed(rows, "mzdial0") : nullptr;
+            return row != nullptr && row->dialLink;
+        };
+        failures.check(!dialLink(table), "a link that is down counts as dialled");
+        tun.up();
+        failures.check(dialLink(table), "the link named in dfue is not the dial-up link");
+        failures.check(!dialLink(withoutPatterns), "a tun counts as dialled without dfue");
+
+        FakeUserInterface ui;
+        MainForm form;
+        TrackerState state;
+        TrafficMeter meter(form, state, table, settings, ui);
+        failures.check(meter.FormCreate(), "the meter's start-up failed");
+        meter.Timer3Timer();
+        for (int i = 0; i < 115; ++i)
+            tun.receive(1000);
+        meter.Timer3Timer();
+        failures.check(form.Label26.text() == "100.00 KByte",
+                       "Label26 reads \"" + form.Label26.text() + "\"");
+        return failures.text;
+    }));
+}
+
 // A USB modem unplugged and plugged in again: the link is made anew under its
 // name, with a new index and counters from 0. The meter counts on from there.
 TEST(InterfaceTable, traffic_meter_adds_nothing_for_a_link_that_vanished_and_came_back) {

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <utility>
 
+#include "model/SettingsKeys.h"
+
 namespace minzaro {
 
-namespace {
-
-void fill(InterfaceRow& row, const LinkInfo& link) {
+void LinuxInterfaceTable::fill(InterfaceRow& row, const LinkInfo& link) const {
     row.name.assign(link.name);
     // The loopback's all-zero address is no adapter's: the first row with an
     // address must be a real one.
@@ -17,11 +17,18 @@ void fill(InterfaceRow& row, const LinkInfo& link) {
     row.inOctets = link.rxBytes;
     row.outOctets = link.txBytes;
     row.index = link.index;
+    row.dialLink = isDialLink({link.name, link.type, link.flags}, patterns_);
 }
 
-}  // namespace
+// The store answers from its cache, so asking at every read costs no file access.
+void LinuxInterfaceTable::followPatterns() {
+    if (settings_ == nullptr) return;
+    const std::string text = settings_->read(keys::kConnectionInterfaces);
+    if (text != patterns_.text()) patterns_ = ConnectionPatterns(text);
+}
 
 bool LinuxInterfaceTable::read(std::vector<InterfaceRow>& rows) {
+    followPatterns();
     std::size_t count = 0;
     indexes_.clear();
     const bool ok = links_.forEach([&](const LinkInfo& link) {
@@ -43,6 +50,7 @@ bool LinuxInterfaceTable::read(std::vector<InterfaceRow>& rows) {
 }
 
 bool LinuxInterfaceTable::readByName(std::string_view name, InterfaceRow& row) {
+    followPatterns();
     return links_.byName(name, [&](const LinkInfo& link) { fill(row, link); });
 }
 
