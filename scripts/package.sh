@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v dpkg-shlibdeps >/dev/null || bash scripts/install-deps.sh run
 export BUILD_DIR="${BUILD_DIR:-build-package}" BUILD_TYPE=RelWithDebInfo
-export CMAKE_ARGS="${CMAKE_ARGS:-} -DMINZARO_TESTS=OFF"
+# Configured for /usr, where the package installs, so that the library folder the
+# program looks in for its "Statistik" module is the package's own.
+export CMAKE_ARGS="${CMAKE_ARGS:-} -DMINZARO_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr"
 # Debian's own compiler and linker settings, hardening included; cmake takes them
 # when it first configures the folder.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

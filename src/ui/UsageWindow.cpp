@@ -10,36 +10,14 @@
 #include <QHBoxLayout>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
-#include <stdexcept>
-
-#include "model/TrafficText.h"
-#include "usage/DailyUsage.h"
-#include "usage/LogCsv.h"
-#include "usage/MonthFigures.h"
-#include "usage/UsageTexts.h"
+#include <type_traits>
 
 namespace minzaro::ui {
 
 namespace {
-
-constexpr long double kMinutesPerHour = 60;
-constexpr long double kKByteInMByte = 1024;
-constexpr long double kBytesInMByte = 1024.0L * 1024.0L;
-
-// One measure of the month: per-day values, the month's limit (none while it is
-// off) and the estimate at the month's end, all in the chart's unit.
-struct Measure {
-    QString title;
-    QString unit;
-    std::vector<double> perDay;
-    bool limitOn = false;
-    double limit = 0;
-    double estimate = 0;
-};
 
 QLineSeries* line(const QString& name, const QColor& color, Qt::PenStyle style) {
     auto* series = new QLineSeries;
@@ -53,7 +31,7 @@ QLineSeries* line(const QString& name, const QColor& color, Qt::PenStyle style) 
 
 // Bars per day on the left axis; the running sum, the limit and the estimate on
 // the right, since a month's limit dwarfs any one day.
-QChart* chartOf(const Measure& m, int today) {
+QChart* chartOf(const UsageChart& m, int today) {
     auto* chart = new QChart;
     chart->setTitle(m.title);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -99,7 +77,8 @@ QChart* chartOf(const Measure& m, int today) {
     auto* axisDay = new QValueAxis;
     axisDay->setTitleText(m.unit + QStringLiteral(" pro Tag"));
     axisDay->setLabelFormat(QStringLiteral("%.1f"));
-    const double dayMax = *std::max_element(m.perDay.begin(), m.perDay.end());
+    const double dayMax =
+        m.perDay.empty() ? 0 : *std::max_element(m.perDay.begin(), m.perDay.end());
     axisDay->setRange(0, dayMax > 0 ? dayMax * 1.15 : 1);
     axisDay->applyNiceNumbers();
     chart->addAxis(axisDay, Qt::AlignLeft);
@@ -120,25 +99,9 @@ QChart* chartOf(const Measure& m, int today) {
     return chart;
 }
 
-QString summaryOf(const MonthFigures& f) {
-    QString text = QStringLiteral("Durchschnitt pro Tag: %1 h, über den ganzen Monat %2 h.  ")
-                       .arg(QString::fromStdString(f.averageText),
-                            QString::fromStdString(f.monthAverageText).remove('(').remove(')'));
-    text += QStringLiteral("Gesamt: %1 h, %2, Betrag %3.\n")
-                .arg(QString::fromStdString(f.hoursText), QString::fromStdString(f.trafficText),
-                     QString::fromStdString(f.amountText));
-    text += QStringLiteral("Schätzung bis Monatsende: %1, %2.")
-                .arg(QString::fromStdString(hoursText(f.estimatedMinutes)),
-                     QString::fromStdString(TrafficText(f.estimatedBytes / 1024)));
-    const std::string budget = dailyBudgetText(f.stand);
-    if (!budget.empty()) text += QStringLiteral("  ") + QString::fromStdString(budget) + ".";
-    return text;
-}
-
 }  // namespace
 
-UsageWindow::UsageWindow(Program& program, HandlerGuard& guard, QWidget* parent)
-    : QWidget(parent, Qt::Window), program_(program), guard_(guard) {
+UsageWindow::UsageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Statistik"));
     setWindowTitle(QStringLiteral("Statistik"));
     auto* layout = new QVBoxLayout(this);
@@ -157,56 +120,23 @@ UsageWindow::UsageWindow(Program& program, HandlerGuard& guard, QWidget* parent)
     buttons->addStretch();
     auto* exportButton = new QPushButton(QStringLiteral("&Exportieren (CSV) …"), this);
     connect(exportButton, &QPushButton::clicked, this,
-            [this] { guard_.run("StatistikExport", [this] { chooseExportFile(); }); });
+            [this] { data_.guarded("StatistikExportDatei", [this] { chooseExportFile(); }); });
     buttons->addWidget(exportButton);
     auto* closeButton = new QPushButton(QStringLiteral("&Schließen"), this);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
-    refresh();
 }
 
-void UsageWindow::refresh() {
-    const MonthFigures figures = monthFiguresOf(program_);
-    const TForm1& form1 = program_.Form1;
-    const std::vector<DayUsage> days = dailyUsage(form1.form.Memo1.items(), form1.state.DateText);
-
-    Measure time{QStringLiteral("Online-Zeit"),
-                 QStringLiteral("Stunden"),
-                 {},
-                 figures.stand.time.on,
-                 static_cast<double>(figures.stand.time.limit / kMinutesPerHour),
-                 static_cast<double>(figures.estimatedMinutes / kMinutesPerHour)};
-    Measure traffic{QStringLiteral("Traffic"),
-                    QStringLiteral("MByte"),
-                    {},
-                    figures.stand.traffic.on,
-                    static_cast<double>(figures.stand.traffic.limit / kKByteInMByte),
-                    static_cast<double>(figures.estimatedBytes / kBytesInMByte)};
-    for (const DayUsage& day : days) {
-        time.perDay.push_back(static_cast<double>(day.minutes) / 60.0);
-        traffic.perDay.push_back(static_cast<double>(day.bytes / kBytesInMByte));
-    }
-    for (auto [view, measure] :
-         {std::pair{timeChart_, &time}, std::pair{trafficChart_, &traffic}}) {
+void UsageWindow::refresh(const UsageWindowData& data) {
+    data_ = data;
+    for (auto [view, chart] :
+         {std::pair{timeChart_, &data_.time}, std::pair{trafficChart_, &data_.traffic}}) {
         QChart* old = view->chart();
-        view->setChart(chartOf(*measure, figures.stand.day));
+        view->setChart(chartOf(*chart, data_.today));
         delete old;
     }
-    summary_->setText(summaryOf(figures));
-}
-
-void UsageWindow::exportTo(const QString& path) {
-    const std::string csv = logCsv(program_.Form1.form.Memo1.items());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.commit()) {
-        throw std::runtime_error(
-            "Die Datei " + path.toStdString() +
-            " konnte nicht geschrieben werden: " + file.errorString().toStdString());
-    }
+    summary_->setText(data_.summary);
 }
 
 void UsageWindow::chooseExportFile() {
@@ -216,19 +146,23 @@ void UsageWindow::chooseExportFile() {
         QFileDialog::getSaveFileName(this, QStringLiteral("Protokoll exportieren"), suggested,
                                      QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
     if (path.isEmpty()) return;
-    exportTo(path);
-}
-
-void showUsageWindow(Program& program, HandlerGuard& guard, QWidget* mainWindow) {
-    auto* window = mainWindow->findChild<UsageWindow*>(QStringLiteral("Statistik"));
-    if (window == nullptr) {
-        window = new UsageWindow(program, guard, mainWindow);
-    } else {
-        window->refresh();
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    data_.exportCsv(path);
 }
 
 }  // namespace minzaro::ui
+
+// The program's guard catches whatever the window's code throws, so no exception
+// leaves the module by unwinding through the program's frames unseen.
+void minzaroShowUsageWindowV1(QWidget* mainWindow, const minzaro::ui::UsageWindowData& data) {
+    static_assert(
+        std::is_same_v<decltype(&minzaroShowUsageWindowV1), minzaro::ui::ShowUsageWindow>);
+    data.guarded("StatistikFenster", [&] {
+        using minzaro::ui::UsageWindow;
+        auto* window = mainWindow->findChild<UsageWindow*>(QStringLiteral("Statistik"));
+        if (window == nullptr) window = new UsageWindow(mainWindow);
+        window->refresh(data);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}

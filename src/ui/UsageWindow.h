@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QLabel>
-#include <QString>
 #include <QWidget>
 
-#include "tracking/HandlerGuard.h"
-#include "tracking/Program.h"
+#include "ui/UsageWindowData.h"
 
 QT_BEGIN_NAMESPACE
 class QChartView;
@@ -15,28 +13,27 @@ namespace minzaro::ui {
 
 // "Statistik": the month day by day, online time and traffic as bars, their running
 // sums against the limits, and the estimate to the month's end at today's average.
-// It shows the log as it stood when it was opened; the menu entry brings it up to date.
+// It shows the figures it was last given; the menu entry brings them up to date.
+// Built into the module of its own, so that Qt Charts is mapped only once a user
+// opens it.
 class UsageWindow : public QWidget {
     Q_OBJECT
 public:
-    UsageWindow(Program& program, HandlerGuard& guard, QWidget* parent);
+    explicit UsageWindow(QWidget* parent);
 
-    // Draws the log and the limits as they stand now.
-    void refresh();
-    // Writes the log as CSV; throws std::runtime_error when the file cannot be written.
-    void exportTo(const QString& path);
+    // Draws these figures and keeps the program's callbacks for the export.
+    void refresh(const UsageWindowData& data);
 
 private:
     void chooseExportFile();
 
-    Program& program_;
-    HandlerGuard& guard_;
+    UsageWindowData data_;
     QChartView* timeChart_ = nullptr;
     QChartView* trafficChart_ = nullptr;
     QLabel* summary_ = nullptr;
 };
 
-// "&Statistik" of the "&Optionen" menu: shows the window, made once per main window.
-void showUsageWindow(Program& program, HandlerGuard& guard, QWidget* mainWindow);
-
 }  // namespace minzaro::ui
+
+extern "C" Q_DECL_EXPORT void minzaroShowUsageWindowV1(QWidget* mainWindow,
+                                                       const minzaro::ui::UsageWindowData& data);

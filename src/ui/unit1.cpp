@@ -15,7 +15,7 @@
 #include "ui/ListModel.h"
 #include "ui/ProgramIcon.h"
 #include "ui/StartAtLogin.h"
-#include "ui/UsageWindow.h"
+#include "ui/UsageModule.h"
 
 namespace minzaro::ui {
 

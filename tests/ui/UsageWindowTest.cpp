@@ -1,23 +1,39 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
 #include <QFile>
+#include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
-#include "ui/UsageWindow.h"
+#include "ui/UsageModule.h"
+#include "ui/UsageWindowDataOf.h"
 #include "ui/unit1.h"
 #include "usage/LogCsv.h"
 
 namespace minzaro::test {
 
 namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 struct UsageWindowRig {
     UsageWindowRig() {
@@ -37,8 +53,9 @@ struct UsageWindowRig {
         rig.program.AboutBox3.TrafficLimitMByte = 4096;
     }
 
-    [[nodiscard]] ui::UsageWindow* window() {
-        return window_.findChild<ui::UsageWindow*>(QStringLiteral("Statistik"));
+    // The window lives in the loaded module, so it is found by its name alone.
+    [[nodiscard]] QWidget* window() {
+        return window_.findChild<QWidget*>(QStringLiteral("Statistik"));
     }
 
     Rig rig;
@@ -55,7 +72,7 @@ QAction* statistikAction(QMainWindow& window) {
     return nullptr;
 }
 
-QChart* chart(ui::UsageWindow& window, int index) {
+QChart* chart(QWidget& window, int index) {
     return window.findChildren<QChartView*>().at(index)->chart();
 }
 
@@ -66,6 +83,13 @@ std::vector<std::string> seriesNames(QChart* chart) {
     return names;
 }
 
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 }  // namespace
 
 TEST(UsageWindow, opens_from_the_options_menu_with_the_month_day_by_day) {
@@ -74,7 +98,8 @@ TEST(UsageWindow, opens_from_the_options_menu_with_the_month_day_by_day) {
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text().toStdString(), "&Statistik");
     action->trigger();
-    ui::UsageWindow* window = m.window();
+    ASSERT_EQ(m.rig.ui.texts(), std::vector<std::string>{});
+    QWidget* window = m.window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle().toStdString(), "Statistik");
@@ -92,15 +117,23 @@ TEST(UsageWindow, opens_from_the_options_menu_with_the_month_day_by_day) {
     // 10:15 h in 17 days make about 18:42 h over the 31 days of December.
     auto* estimate = qobject_cast<QLineSeries*>(time->series().at(2));
     EXPECT_NEAR(estimate->at(1).y(), 615.0 / 60 * 31 / 17, 0.01);
+    auto* sum = qobject_cast<QLineSeries*>(time->series().at(1));
+    EXPECT_EQ(sum->count(), 17);  // up to today
+    EXPECT_NEAR(sum->at(16).y(), 615.0 / 60, 1e-9);
 
     QChart* traffic = chart(*window, 1);
     auto* trafficBars = qobject_cast<QBarSeries*>(traffic->series().at(0))->barSets().at(0);
     EXPECT_NEAR(trafficBars->at(11), 800.0, 1e-6);  // MByte on the 12th
+    const QString summary = window->findChild<QLabel*>()->text();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Durchschnitt pro Tag: ")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Gesamt: 10.25 h"))) << summary.toStdString();
 
     // Chosen again, the window shows the log as it stands now, in the same window.
     m.rig.state.TrafficLimitOn = 0;
     action->trigger();
     EXPECT_EQ(m.window(), window);
+    EXPECT_EQ(m.window_.findChildren<QWidget*>(QStringLiteral("Statistik")).size(), 1);
     EXPECT_EQ(seriesNames(chart(*window, 1)),
               (std::vector<std::string>{"", "Summe", "Schätzung Monatsende"}));
 }
@@ -109,14 +142,103 @@ TEST(UsageWindow, exports_the_log_as_csv_and_reports_a_file_it_cannot_write) {
     UsageWindowRig m;
     ui::showUsageWindow(m.rig.program, m.guard, &m.window_);
     const TempDir dir;
-    const QString path = QString::fromStdString(dir.file("dezember.csv"));
-    m.window()->exportTo(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), logCsv(m.rig.form.Memo1.items()));
+    const fs::path path = dir.file("dezember.csv");
+    // The user picks the file in the real file dialog.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        dialog->selectFile(QString::fromStdString(path.string()));
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own check of the name
+    });
+    for (auto* button : m.window()->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Exportieren (CSV) …")) button->click();
+    EXPECT_EQ(fileText(path), logCsv(m.rig.form.Memo1.items()));
 
-    EXPECT_THROW(m.window()->exportTo(QString::fromStdString(dir.file("fehlt/dezember.csv"))),
-                 std::runtime_error);
+    const std::string missing = dir.file("fehlt/dezember.csv");
+    ui::usageWindowDataOf(m.rig.program, m.guard).exportCsv(QString::fromStdString(missing));
+    ASSERT_EQ(m.rig.ui.boxes.size(), 1u);
+    EXPECT_EQ(m.rig.ui.boxes[0].kind, "error");
+    EXPECT_EQ(m.rig.ui.boxes[0].text.rfind("Die Datei " + missing +
+                                               " konnte nicht geschrieben "
+                                               "werden: ",
+                                           0),
+              0u)
+        << m.rig.ui.boxes[0].text;
+}
+
+// A module that is missing, is no library, or is a library without the window's
+// entry point gives one German message naming the file and the reason, and leaves
+// the program as it was: the real module opens the window afterwards.
+TEST(UsageWindow, a_module_that_cannot_be_loaded_is_reported_and_breaks_nothing) {
+    const std::string widgets =
+        QLibraryInfo::path(QLibraryInfo::LibrariesPath).toStdString() + "/libQt6Widgets.so.6";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> place;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, "No such file or directory"},
+        {"not a library", [](const fs::path& file) { std::ofstream(file) << "kein ELF\n"; },
+         "file too short"},
+        {"another library", [&](const fs::path& file) { fs::create_symlink(widgets, file); },
+         "minzaroShowUsageWindowV1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsageWindowRig m;
+        const TempDir dir;
+        const fs::path file = fs::path(dir.path()) / ui::UsageModule::fileName().toStdString();
+        c.place(file);
+        ui::UsageModule module({QString::fromStdString(dir.path().string())});
+        m.guard.run("StatistikClick",
+                    [&] { ui::showUsageWindow(m.rig.program, m.guard, &m.window_, module); });
+        ASSERT_EQ(m.rig.ui.boxes.size(), 1u);
+        const std::string& text = m.rig.ui.boxes[0].text;
+        EXPECT_EQ(text.rfind("Die Statistik kann nicht angezeigt werden: das Modul " +
+                                 file.string() + " lässt sich nicht laden (",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(m.window(), nullptr);
+
+        statistikAction(m.window_)->trigger();
+        EXPECT_EQ(m.rig.ui.boxes.size(), 1u);
+        ASSERT_NE(m.window(), nullptr);
+        EXPECT_TRUE(m.window()->isVisible());
+    }
+}
+
+// Qt Charts comes with the window's module, so the real program maps none of it
+// until the window is opened.
+TEST(UsageWindow, the_program_at_rest_maps_no_qt_charts) {
+    const TempDir home;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+        ::setenv("HOME", home.path().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl(MINZARO_BINARY, MINZARO_BINARY, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const fs::path maps = "/proc/" + std::to_string(pid) + "/maps";
+    const fs::path settings = fs::path(home.path()) / "traskel" / "minzaro.conf";
+    // At rest: the window is up (the display plugin is loaded) and the first tick has
+    // written the settings; then a few seconds' ticks.
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end &&
+           (!fs::exists(settings) || fileText(maps).find("qoffscreen") == std::string::npos))
+        std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(1500ms);
+    const std::string mapped = fileText(maps);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+
+    ASSERT_NE(mapped.find("qoffscreen"), std::string::npos) << "the program did not come up";
+    EXPECT_NE(mapped.find("libQt6Widgets"), std::string::npos);
+    EXPECT_EQ(mapped.find("libQt6Charts"), std::string::npos);
+    EXPECT_EQ(mapped.find(ui::UsageModule::fileName().toStdString()), std::string::npos);
 }
 
 // Leaves a picture of the window where MINZARO_SCREENSHOT says, for the README:
