@@ -245,6 +245,9 @@ TEST(EndToEnd, an_entry_without_traffic_survives_a_restart_and_the_next_connecti
     Home home;
     std::ofstream(home.log).close();
     home.settings();
+    // An interface that is not there: the meter never counts, and the entry keeps the
+    // text of a meter that has not counted yet, "0 KByte".
+    std::ofstream(home.conf, std::ios::app) << "messen=mz-none0\n";
     const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
         std::vector<std::string> first;
         for (int run = 1; run <= 2; ++run) {
