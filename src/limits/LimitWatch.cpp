@@ -28,25 +28,32 @@ void LimitWatch::check() {
 
 // The clock and the traffic total keep a closed connection's values until the next
 // one opens, and that connection is in the log by then: they count only while open.
-long double LimitWatch::trafficTotal() const {
-    long double sum = 0;
+const LimitWatch::LogSums& LimitWatch::logSums() const {
+    const std::uint64_t revision = form_.Memo1.revision();
+    if (sums_.valid && sums_.revision == revision) return sums_;
+    LogSums sums;
     for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
         // A line without traffic fields reads as 0 KByte.
-        sum += LogEntry::parse(form_.Memo1.at(i), LogEntry::kZeroTraffic).kbyte();
+        sums.kbyte += LogEntry::parse(form_.Memo1.at(i), LogEntry::kZeroTraffic).kbyte();
+        const LogEntry entry = LogEntry::parse(form_.Memo1.at(i));
+        sums.hours += readInteger(entry.durationHours).value;
+        sums.minutes += readInteger(entry.durationMinutes).value;
     }
+    sums.valid = true;
+    sums.revision = revision;
+    sums_ = sums;
+    return sums_;
+}
+
+long double LimitWatch::trafficTotal() const {
+    long double sum = logSums().kbyte;
     if (state_.EntryOpen == 1) sum += state_.TrafficTotal;
     return sum;
 }
 
 std::int64_t LimitWatch::minutesTotal() const {
-    std::int64_t hours = 0;
-    std::int64_t minutes = 0;
-    for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
-        const LogEntry entry = LogEntry::parse(form_.Memo1.at(i));
-        hours += readInteger(entry.durationHours).value;
-        minutes += readInteger(entry.durationMinutes).value;
-    }
-    std::int64_t total = hours * 60 + minutes;
+    const LogSums& sums = logSums();
+    std::int64_t total = sums.hours * 60 + sums.minutes;
     if (state_.EntryOpen == 1) total += state_.ClockMinutes + std::int64_t{state_.ClockHours} * 60;
     return total;
 }

@@ -5,11 +5,11 @@
 
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
+#include "model/MainForm.h"
+#include "model/TrackerState.h"
 #include "platform/HangUp.h"
 #include "platform/Sound.h"
 #include "platform/UserInterface.h"
-#include "model/MainForm.h"
-#include "model/TrackerState.h"
 
 namespace minzaro {
 
@@ -35,6 +35,17 @@ public:
     [[nodiscard]] std::int64_t minutesTotal() const;
 
 private:
+    // The sums of the log's lines, worked out again only when the log changed: the
+    // watch, the warnings and the daily budget ask every second.
+    struct LogSums {
+        bool valid = false;
+        std::uint64_t revision = 0;
+        long double kbyte = 0;
+        std::int64_t hours = 0;
+        std::int64_t minutes = 0;
+    };
+    [[nodiscard]] const LogSums& logSums() const;
+
     void trafficCheck();
     void timeCheck();
     void alarm(std::uint8_t& fired, const char* cutText, const char* reachedText);
@@ -50,6 +61,7 @@ private:
     UserInterface& ui_;
     bool timeInvalidSaid_ = false;
     bool trafficInvalidSaid_ = false;
+    mutable LogSums sums_;
 };
 
 }  // namespace minzaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -76,13 +77,18 @@ public:
     [[nodiscard]] const std::vector<Item>& items() const { return items_; }
     [[nodiscard]] std::size_t size() const { return items_.size(); }
     [[nodiscard]] const Item& at(std::size_t i) const { return items_.at(i); }
+    // Rises with every change, so that what is worked out from the lines can be kept
+    // until they change.
+    [[nodiscard]] std::uint64_t revision() const { return revision_; }
 
     void add(Item item) {
         items_.push_back(std::move(item));
+        ++revision_;
         viewChanged.notify(Change::Appended);
     }
     void assign(std::vector<Item> items) {
         items_ = std::move(items);
+        ++revision_;
         viewChanged.notify(Change::Reset);
     }
     void clear() { assign({}); }
@@ -91,6 +97,7 @@ public:
 
 private:
     std::vector<Item> items_;
+    std::uint64_t revision_ = 0;
 };
 
 using LinesField = ItemsField<std::string>;

@@ -8,9 +8,9 @@
 #include "fakes/FakeUserInterface.h"
 #include "fakes/Rig.h"
 #include "limits/LimitWatch.h"
+#include "model/NumberReading.h"
 #include "model/TrafficText.h"
 #include "platform/linux/LinuxClock.h"
-#include "model/NumberReading.h"
 #include "ui/LiveProgram.h"
 
 namespace minzaro::test {
@@ -80,6 +80,17 @@ TEST_F(LimitWatchAlarms, sums_the_log_lines_as_the_totals_write_them) {
         EXPECT_NEAR(static_cast<double>(watch.trafficTotal()), static_cast<double>(c.kbyte), 1e-9);
         EXPECT_EQ(watch.minutesTotal(), c.minutes);
     }
+}
+
+TEST_F(LimitWatchAlarms, the_totals_follow_every_change_of_the_log) {
+    form.Memo1.assign({entry("01:00", "1.00 MByte")});
+    EXPECT_EQ(watch.minutesTotal(), 60);
+    form.Memo1.add(entry("00:30", "1.00 MByte"));
+    EXPECT_EQ(watch.minutesTotal(), 90);
+    EXPECT_NEAR(static_cast<double>(watch.trafficTotal()), 2048.0, 1e-9);
+    form.Memo1.clear();
+    EXPECT_EQ(watch.minutesTotal(), 0);
+    EXPECT_EQ(watch.trafficTotal(), 0);
 }
 
 TEST_F(LimitWatchAlarms, time_alarm_comes_five_minutes_before_the_limit) {
