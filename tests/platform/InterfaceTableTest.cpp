@@ -45,6 +45,30 @@ bool inIndexOrder(const std::vector<InterfaceRow>& rows) {
     return true;
 }
 
+struct MeterReading {
+    bool started = false;
+    std::string label26;
+    long double total = 0;
+};
+
+// The meter's start-up and first sample, then 115 packets of 1000 bytes into the tun
+// and a second sample: 115000 bytes are 100.0035 of the meter's KByte of 1149.96 bytes.
+MeterReading meterAfter115000Bytes(InterfaceTable& table, SettingsStore& settings, NetnsTun& tun) {
+    FakeUserInterface ui;
+    MainForm form;
+    TrackerState state;
+    TrafficMeter meter(form, state, table, settings, ui);
+    MeterReading reading;
+    reading.started = meter.FormCreate();
+    meter.Timer3Timer();
+    for (int i = 0; i < 115; ++i)
+        tun.receive(1000);
+    meter.Timer3Timer();
+    reading.label26 = form.Label26.text();
+    reading.total = state.TrafficTotal;
+    return reading;
+}
+
 }  // namespace
 
 TEST(InterfaceTable, reads_the_loopback_first_and_without_hardware_address) {
@@ -103,22 +127,12 @@ TEST(InterfaceTable, traffic_meter_adds_what_the_named_link_receives) {
         LinuxInterfaceTable table;
         FakeSettings settings;
         settings.values["messen"] = "mzmeter0";
-        FakeUserInterface ui;
-        MainForm form;
-        TrackerState state;
-        TrafficMeter meter(form, state, table, settings, ui);
-
-        failures.check(meter.FormCreate(), "the meter's start-up failed");
-        meter.Timer3Timer();
-        // 115000 bytes are 100.0035 of the meter's KByte of 1149.96 bytes.
-        for (int i = 0; i < 115; ++i)
-            tun.receive(1000);
-        meter.Timer3Timer();
-        failures.check(form.Label26.text() == "100.00 KByte",
-                       "Label26 reads \"" + form.Label26.text() + "\"");
-        failures.check(
-            state.TrafficTotal > 100.0L && state.TrafficTotal < 100.01L,
-            "TrafficTotal is " + std::to_string(static_cast<double>(state.TrafficTotal)));
+        const MeterReading reading = meterAfter115000Bytes(table, settings, tun);
+        failures.check(reading.started, "the meter's start-up failed");
+        failures.check(reading.label26 == "100.00 KByte",
+                       "Label26 reads \"" + reading.label26 + "\"");
+        failures.check(reading.total > 100.0L && reading.total < 100.01L,
+                       "TrafficTotal is " + std::to_string(static_cast<double>(reading.total)));
         return failures.text;
     }));
 }
@@ -143,17 +157,10 @@ TEST(InterfaceTable, a_link_named_in_dfue_is_measured_while_it_is_up) {
         failures.check(dialLink(table), "the link named in dfue is not the dial-up link");
         failures.check(!dialLink(withoutPatterns), "a tun counts as dialled without dfue");
 
-        FakeUserInterface ui;
-        MainForm form;
-        TrackerState state;
-        TrafficMeter meter(form, state, table, settings, ui);
-        failures.check(meter.FormCreate(), "the meter's start-up failed");
-        meter.Timer3Timer();
-        for (int i = 0; i < 115; ++i)
-            tun.receive(1000);
-        meter.Timer3Timer();
-        failures.check(form.Label26.text() == "100.00 KByte",
-                       "Label26 reads \"" + form.Label26.text() + "\"");
+        const MeterReading reading = meterAfter115000Bytes(table, settings, tun);
+        failures.check(reading.started, "the meter's start-up failed");
+        failures.check(reading.label26 == "100.00 KByte",
+                       "Label26 reads \"" + reading.label26 + "\"");
         return failures.text;
     }));
 }
