@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "fakes/ScopedFileSizeLimit.h"
-#include "fakes/TempDir.h"
+#include "fakes/SettingsFolder.h"
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
 #include "log/FileBytes.h"
@@ -235,10 +234,9 @@ TEST_F(LimitDialogs, abrechen_in_the_menu_leaves_the_watch_as_it_was) {
 // is what the program reads, the file stays as it was until it can be written, and the
 // problem is told once (the program shows it after its next tick).
 TEST(LimitDialogsOnDisk, a_save_the_file_cannot_take_is_kept_and_written_later) {
-    const TempDir folder;
-    const std::string file = folder.file("minzaro.conf");
     const std::string before = "[General]\nstunden=3\nschalter1=0\nschalter2=0\n";
-    std::ofstream(file) << before;
+    const SettingsFolder folder(before);
+    const std::string& file = folder.path;
     LinuxSettingsStore settings(file);
     FakeUserInterface ui;
     TAboutBox1 time{settings, ui};

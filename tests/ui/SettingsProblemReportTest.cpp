@@ -9,11 +9,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <optional>
 
 #include "fakes/ScopedFileSizeLimit.h"
-#include "fakes/TempDir.h"
+#include "fakes/SettingsFolder.h"
 #include "log/FileBytes.h"
 #include "ui/LiveProgram.h"
 #include "ui/WiredProgram.h"
@@ -45,10 +44,9 @@ QDialog* openDialog(const char* name) {
 // that box is still open; nothing is lost: the values reach the file once it can be
 // written, and nothing more is told.
 TEST(SettingsProblemReport, a_time_limit_confirmed_while_the_file_is_full_is_told_once_and_kept) {
-    const TempDir folder;
-    const std::string file = folder.file("minzaro.conf");
     const std::string before = "[General]\nstunden=3\nschalter1=0\nschalter2=0\n";
-    std::ofstream(file) << before;
+    const SettingsFolder folder(before);
+    const std::string& file = folder.path;
     WiredProgram p(file);
     const std::string activated = "Zeitfunktion ist jetz Aktiv.";
     std::string problem;

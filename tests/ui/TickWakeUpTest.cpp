@@ -9,7 +9,7 @@
 #include <fstream>
 #include <optional>
 
-#include "fakes/TempDir.h"
+#include "fakes/SettingsFolder.h"
 #include "platform/NetnsTun.h"
 #include "platform/linux/LinuxConnectionSource.h"
 #include "platform/linux/LinuxSettingsStore.h"
@@ -52,16 +52,6 @@ unsigned ticksOverTwoSeconds(WiredProgram& p) {
     runEventLoopFor(std::chrono::milliseconds(2000));
     return p.ticks() - before;
 }
-
-struct SettingsFolder {
-    TempDir dir{TempDir::asWorkingDirectory};
-    std::string path = (dir.path() / "traskel" / "minzaro.conf").string();
-
-    explicit SettingsFolder(const std::string& content = {}) {
-        std::filesystem::create_directories(dir.path() / "traskel");
-        if (!content.empty()) std::ofstream(path) << content;
-    }
-};
 
 TEST(TickWakeUps, the_second_of_the_clock_and_nothing_else_ticks_while_idle) {
     SettingsFolder folder;
