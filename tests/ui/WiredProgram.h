@@ -5,14 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "fakes/FakeHangUpSound.h"
-#include "fakes/FakeInterfaceTable.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxConnectionSource.h"
 #include "platform/linux/LinuxSettingsStore.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
-#include "ui/LiveProgram.h"
+#include "ui/FakeDevices.h"
 #include "ui/SettingsProblemReport.h"
 #include "ui/TickSources.h"
 #include "ui/Windows.h"
@@ -23,7 +21,7 @@ namespace minzaro::test {
 // main window's timers, the watches that wake the tick, and its settings problems told
 // as it tells them. The connection is the test's, or the real one on the settings as
 // in the program; the other services are fakes.
-struct WiredProgram {
+struct WiredProgram : FakeDevices {
     WiredProgram(const std::string& settingsPath, ConnectionSource& connectionToUse,
                  ui::LinkWatch::Source links)
         : WiredProgram(settingsPath, &connectionToUse, std::move(links)) {}
@@ -36,10 +34,6 @@ struct WiredProgram {
     LinuxClock clock;
     std::optional<LinuxConnectionSource> ownConnection;
     ConnectionSource& connection;
-    FakeInterfaceTable interfaces;
-    FakeHangUp hangUp;
-    FakeSound sound;
-    RecordingUserInterface ui;
     Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
     Program program{services};
     HandlerGuard guard{ui};
