@@ -2,7 +2,6 @@
 #include <QDateTime>
 #include <QTimer>
 #include <cstdio>
-#include <stdexcept>
 
 #include "CommandLine.h"
 #include "platform/linux/DesktopNotifications.h"
@@ -15,6 +14,7 @@
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
 #include "ui/QtUserInterface.h"
+#include "ui/SettingsProblemReport.h"
 #include "ui/TickSources.h"
 #include "ui/UsageWarningTimer.h"
 #include "ui/Windows.h"
@@ -41,14 +41,7 @@ int main(int argc, char** argv) {
     Program program(services);
 
     ui::Windows windows(program, guard, ui);
-    // A broken settings file never stops the program; what is wrong is told once, after
-    // the tick that met it.
-    windows.mainWindow().timers().addAfterTick([&] {
-        guard.run("Einstellungen", [&] {
-            if (const std::string problem = settings.takeProblem(); !problem.empty())
-                throw std::runtime_error(problem);
-        });
-    });
+    ui::reportSettingsProblems(windows.mainWindow().timers(), settings, guard);
     // The tick runs when one of its inputs may have changed: a link, the settings file,
     // a control the user edits, the second of the clock.
     ui::TickSources tickSources(windows.mainWindow().timers(),

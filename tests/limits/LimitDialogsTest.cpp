@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
+#include "fakes/ScopedFileSizeLimit.h"
+#include "fakes/SettingsFolder.h"
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
+#include "log/FileBytes.h"
+#include "platform/linux/LinuxSettingsStore.h"
 
 namespace minzaro::test {
 
@@ -223,11 +230,41 @@ TEST_F(LimitDialogs, abrechen_in_the_menu_leaves_the_watch_as_it_was) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(LimitDialogs, a_failed_save_is_not_taken_for_an_accepted_input) {
-    settings.failWrites = true;
-    time.Edit1.setText("8");
-    EXPECT_THROW(time.OKButtonClick(), std::runtime_error);
-    EXPECT_EQ(time.TimeDialogConfirmed, 0);
+// A file that cannot take the save loses nothing: the input is the limit at once and
+// is what the program reads, the file stays as it was until it can be written, and the
+// problem is told once (the program shows it after its next tick).
+TEST(LimitDialogsOnDisk, a_save_the_file_cannot_take_is_kept_and_written_later) {
+    const std::string before = "[General]\nstunden=3\nschalter1=0\nschalter2=0\n";
+    const SettingsFolder folder(before);
+    const std::string& file = folder.path;
+    LinuxSettingsStore settings(file);
+    FakeUserInterface ui;
+    TAboutBox1 time{settings, ui};
+    time.Timer1Timer();
+    ASSERT_EQ(time.Edit1.text(), "3");
+    {
+        // A file size cap stops the write even for root.
+        const ScopedFileSizeLimit full(8);
+        time.Edit1.setText("8");
+        time.CheckBox1.setChecked(true);
+        time.OKButtonClick();
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_EQ(time.TimeDialogConfirmed, 1);
+        EXPECT_EQ(time.TimeLimitHours, 8);
+        EXPECT_EQ(settings.read("stunden"), "8");
+        const std::string problem = settings.takeProblem();
+        EXPECT_NE(problem.find(file), std::string::npos) << problem;
+        EXPECT_EQ(settings.takeProblem(), "");
+        EXPECT_EQ(readBytes(file), before);
+
+        time.Button1Click();  // Abrechen brings back the kept values, not the file's
+        EXPECT_EQ(time.Edit1.text(), "8");
+        EXPECT_TRUE(time.CheckBox1.checked());
+    }
+    std::this_thread::sleep_for(LinuxSettingsStore::kRetryAfter + std::chrono::milliseconds(50));
+    EXPECT_EQ(settings.read("stunden"), "8");
+    EXPECT_EQ(readBytes(file), "[General]\nstunden=8\nschalter1=1\nschalter2=0\n");
+    EXPECT_EQ(settings.takeProblem(), "");
 }
 
 }  // namespace minzaro::test

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "fakes/SettingsFileValue.h"
 #include "fakes/TempDir.h"
+#include "fakes/WaitFor.h"
+#include "log/FileBytes.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
-#include "platform/NetnsTun.h"
 #include "model/FieldArray.h"
+#include "platform/NetnsTun.h"
+#include "platform/RunningProgram.h"
 
 // The real program on a link that comes and goes, in a private network namespace:
 // each test starts it as a user would, on its own settings folder and log file.
@@ -24,26 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A value as the settings file holds it (QSettings quotes values with blanks at an end).
-std::string settingsValue(const fs::path& file, const std::string& name) {
-    std::istringstream lines(fileText(file));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(name + "=", 0) != 0) continue;
-        std::string value = line.substr(name.size() + 1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        return value;
-    }
-    return {};
-}
 
 // The folder of one run: the settings under traskel/, and the log file beside it.
 struct Home {
@@ -59,50 +39,14 @@ struct Home {
         std::ofstream(conf) << "[General]\na-laden=1\na-speichern=1\ncount=0\ndatei-name="
                             << log.string() << "\ndfue=dfue*\nminimieren=0\n";
     }
-    [[nodiscard]] std::string journal() const { return settingsValue(conf, "tz"); }
+    [[nodiscard]] std::string journal() const { return settingsFileValue(conf, "tz"); }
     // The log's lines; its name is absolute, so its key is "/".
     [[nodiscard]] std::vector<std::string> logLines() const {
-        const std::string plain = fromWindows1252(plainTextOf(fileText(log), '/'));
+        const std::string plain = fromWindows1252(plainTextOf(readBytes(log), '/'));
         const auto lines = linesOf(plain);
         return {lines.begin(), lines.end()};
     }
 };
-
-pid_t startProgram(const Home& home) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("XDG_CONFIG_HOME", home.dir.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execl(MINZARO_BINARY, MINZARO_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return pid;
-}
-
-void kill9(pid_t pid) {
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-}
-
-// Ends the program however the body returns.
-struct Running {
-    pid_t pid;
-    explicit Running(const Home& home) : pid(startProgram(home)) {}
-    ~Running() { kill9(pid); }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-};
-
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds limit = 30s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-}
 
 bool holdsConnection(const std::string& journal) {
     return journal.size() > 22;
@@ -144,7 +88,7 @@ std::string connectFor(const Home& home, std::chrono::seconds length, std::strin
     up = timeNow();
     link.up();
     if (!waitFor([&] { return holdsConnection(home.journal()); }))
-        return "no journal was written while online: " + fileText(home.conf);
+        return "no journal was written while online: " + readBytes(home.conf);
     std::this_thread::sleep_for(length);
     down = timeNow();
     return {};
@@ -159,22 +103,22 @@ TEST(JournalAfterKill, a_connection_killed_while_open_reaches_the_log_at_the_nex
         {
             NetnsTun link("dfue0");
             link.up();
-            const pid_t first = startProgram(home);
+            RunningProgram first(home.dir);
             const bool journalled = waitFor([&] {
                 const std::string tz = home.journal();
                 return holdsConnection(tz) && tz.substr(tz.size() - 5) == "00:01";
             });
             std::this_thread::sleep_for(1500ms);
             // Stopped first, so the journal read here is the last one it wrote.
-            ::kill(first, SIGSTOP);
-            journal = home.journal() + " " + settingsValue(home.conf, "tz1");
-            kill9(first);
-            if (!journalled) return "no journal was written while online: " + fileText(home.conf);
+            first.stop();
+            journal = home.journal() + " " + settingsFileValue(home.conf, "tz1");
+            first.kill();
+            if (!journalled) return "no journal was written while online: " + readBytes(home.conf);
         }
-        Running second(home);
+        RunningProgram second(home.dir);
         // The journal is emptied only once the file holds its entry.
         if (!waitFor([&] { return home.journal() == "-"; }))
-            return "the journal was not restored: " + fileText(home.conf);
+            return "the journal was not restored: " + readBytes(home.conf);
         const auto lines = home.logLines();
         if (lines != std::vector<std::string>{journal})
             return "the log holds " + testing::PrintToString(lines) + ", expected [" + journal +
@@ -190,7 +134,7 @@ TEST(EndToEnd, a_new_users_first_connection_reaches_a_new_log_while_its_message_
     Home home;
     home.settings();  // the log does not exist: "nicht vorhanden" is shown and never answered
     const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
-        Running program(home);
+        RunningProgram program(home.dir);
         std::string up, down;
         if (auto failed = connectFor(home, 4s, up, down); !failed.empty()) return failed;
         const std::string seenDown = [&] {
@@ -218,9 +162,9 @@ TEST(EndToEnd, a_log_saved_under_another_key_is_left_alone_while_tracking_goes_o
     // Saved under another spelling of its name, whose first character was "x".
     std::ofstream(home.log, std::ios::binary)
         << storedFormOf({"14.12.2026   09:05:03   10:17:14   01:12 3.52 MByte"}, 'x');
-    const std::string before = fileText(home.log);
+    const std::string before = readBytes(home.log);
     const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
-        Running program(home);
+        RunningProgram program(home.dir);
         std::string up, down;
         if (auto failed = connectFor(home, 3s, up, down); !failed.empty()) return failed;
         // Once the link is down the journal stops moving: it keeps the connection,
@@ -234,7 +178,7 @@ TEST(EndToEnd, a_log_saved_under_another_key_is_left_alone_while_tracking_goes_o
             return still;
         });
         if (!holdsConnection(last)) return "the journal lost the connection: " + last;
-        if (fileText(home.log) != before) return "the log file was written";
+        if (readBytes(home.log) != before) return "the log file was written";
         return {};
     });
     if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
@@ -251,7 +195,7 @@ TEST(EndToEnd, an_entry_without_traffic_survives_a_restart_and_the_next_connecti
     const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
         std::vector<std::string> first;
         for (int run = 1; run <= 2; ++run) {
-            Running program(home);
+            RunningProgram program(home.dir);
             std::string up, down;
             if (auto failed = connectFor(home, 2s, up, down); !failed.empty()) return failed;
             if (!waitFor([&] { return home.logLines().size() == static_cast<std::size_t>(run); }))

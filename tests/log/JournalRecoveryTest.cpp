@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <map>
-#include <stdexcept>
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
@@ -152,7 +151,7 @@ TEST(JournalRecovery, a_kill_at_any_step_of_a_close_leaves_the_connection_once) 
             states = statesDuring(r, [&] { close.closingStep(r); });
             ASSERT_EQ(linesStartingAt(r.form.Memo1.items(), close.start), 1);
         }
-        ASSERT_GE(states.size(), 4u);
+        ASSERT_GE(states.size(), 3u);  // before, at least one write, after
         for (std::size_t k = 0; k < states.size(); ++k) {
             SCOPED_TRACE("killed at step " + std::to_string(k));
             const Restarted after = restartOn(states[k]);
@@ -175,22 +174,24 @@ TEST(JournalRecovery, a_journal_that_cannot_be_emptied_at_the_close_gives_one_en
     r.goOnline();
     for (int i = 0; i < 30; ++i)
         r.second();
-    r.settings.beforeWrite = [](const auto& values) {
-        if (values.front() == std::pair<std::string, std::string>{"tz", "-"})
-            throw std::runtime_error("Die Einstellungen lassen sich nicht schreiben.");
-    };
+    const std::string journal = r.settings.value("tz");
+    r.settings.writable = false;
     r.connection.dialConnections = 0;
     for (int i = 0; i < 5; ++i)
         guard.run("Timer1Timer", [&] { r.second(); });
     EXPECT_EQ(r.form.Memo1.size(), 1u);
     EXPECT_EQ(fileLines().size(), 1u);
-    EXPECT_EQ(r.ui.boxes.size(), 1u) << testing::PrintToString(r.ui.texts());
+    EXPECT_TRUE(r.ui.boxes.empty()) << testing::PrintToString(r.ui.texts());
+    EXPECT_NE(r.settings.takeProblem(), "");
+    EXPECT_EQ(r.settings.takeProblem(), "");
+    EXPECT_EQ(r.settings.read("tz"), "-");
+    EXPECT_EQ(r.settings.value("tz"), journal) << "the file still holds the open connection";
 
     const Restarted after = restartOn(storedNow(r));
     EXPECT_EQ(after.memo.size(), 1u);
     EXPECT_EQ(after.file.size(), 1u);
 
-    r.settings.beforeWrite = nullptr;
+    r.settings.writable = true;
     r.tick();
     EXPECT_EQ(r.settings.value("tz"), "-");
     EXPECT_EQ(r.form.Memo1.size(), 1u);

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include <filesystem>
-#include <stdexcept>
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
@@ -72,14 +71,7 @@ TEST_F(TariffSplit, a_split_whose_save_or_journal_fails_still_opens_the_new_entr
              r.form.CheckBox1.setChecked(true);
          },
          1},
-        {"the journal cannot be emptied",
-         [](Rig& r) {
-             r.settings.beforeWrite = [](const auto& values) {
-                 if (values.front() == std::pair<std::string, std::string>{"tz", "-"})
-                     throw std::runtime_error("Die Einstellungen lassen sich nicht schreiben.");
-             };
-         },
-         1},
+        {"the settings file cannot be written", [](Rig& r) { r.settings.writable = false; }, 0},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);
@@ -97,7 +89,7 @@ TEST_F(TariffSplit, a_split_whose_save_or_journal_fails_still_opens_the_new_entr
             guard.run("Timer1Timer", [&] { r.second(); });
         EXPECT_EQ(r.state.EntryOpen, 1);
         EXPECT_EQ(r.form.Edit3.text(), "16.12.2026   18:00:00");
-        r.settings.beforeWrite = nullptr;
+        r.settings.writable = true;
         for (int i = 0; i < 60; ++i)
             guard.run("Timer1Timer", [&] { r.second(); });
         r.connection.dialConnections = 0;

@@ -12,34 +12,14 @@
 #include <vector>
 
 #include "fakes/FakeConnection.h"
-#include "fakes/FakeHangUpSound.h"
-#include "fakes/FakeInterfaceTable.h"
 #include "fakes/FakeSettings.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
+#include "ui/FakeDevices.h"
 #include "ui/MainTimers.h"
-#include "ui/QtUserInterface.h"
+#include "ui/RecordingUserInterface.h"
 
 namespace minzaro::test {
-
-// The real boxes, each also noted: they run their nested event loops as in the program.
-class RecordingUserInterface : public ui::QtUserInterface {
-public:
-    void information(std::string_view text) override {
-        texts.emplace_back(text);
-        QtUserInterface::information(text);
-    }
-    void error(std::string_view text) override {
-        texts.emplace_back(text);
-        QtUserInterface::error(text);
-    }
-    void message(std::string_view text) override {
-        texts.emplace_back(text);
-        QtUserInterface::message(text);
-    }
-
-    std::vector<std::string> texts;
-};
 
 inline std::vector<QMessageBox*> openBoxes() {
     std::vector<QMessageBox*> boxes;
@@ -129,16 +109,12 @@ private:
 
 // The whole program on the real event loop with its real timers and real message
 // boxes; the operating system's services are fakes a test sets, but for the clock.
-struct LiveProgram {
+struct LiveProgram : FakeDevices {
     explicit LiveProgram(Clock& clockToUse) : clock(clockToUse) {}
 
     Clock& clock;
     FakeSettings settings;
     FakeConnection connection;
-    FakeInterfaceTable interfaces;
-    FakeHangUp hangUp;
-    FakeSound sound;
-    RecordingUserInterface ui;
     Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
     Program program{services};
     HandlerGuard guard{ui};

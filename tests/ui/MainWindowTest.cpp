@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <stdexcept>
 
 #include "fakes/Rig.h"
 #include "ui/unit1.h"
@@ -117,13 +118,12 @@ TEST(MainWindow, a_box_ticked_through_its_toggle_action_reaches_the_model) {
 TEST(MainWindow, a_failing_change_handler_under_an_edit_is_shown_not_thrown) {
     MainWindowRig m;
     m.rig.form.Edit1.setText("monat.log");
-    m.rig.form.CheckBox2.setChecked(true);  // a bad delay falls back to the stored one
-    m.rig.settings.failReads = true;
+    m.rig.form.Edit4.onChange = [] { throw std::runtime_error("Verzögerung kaputt"); };
     auto* edit4 = m.window.findChild<QLineEdit*>("Edit4");
     edit4->selectAll();
-    QTest::keyClicks(edit4, "x");
-    EXPECT_EQ(m.rig.ui.texts(), std::vector<std::string>{"settings unreadable"});
-    EXPECT_EQ(edit4->text(), QStringLiteral("30"));
+    QTest::keyClicks(edit4, "45");
+    EXPECT_EQ(m.rig.ui.texts(), std::vector<std::string>{"Verzögerung kaputt"});
+    EXPECT_EQ(m.rig.form.Edit4.text(), "45") << "the field takes the text before its handler";
 }
 
 TEST(MainWindow, the_average_in_brackets_is_shown_whole) {

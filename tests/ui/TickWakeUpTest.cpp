@@ -9,44 +9,15 @@
 #include <fstream>
 #include <optional>
 
-#include "fakes/TempDir.h"
+#include "fakes/SettingsFolder.h"
 #include "platform/NetnsTun.h"
-#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxConnectionSource.h"
 #include "platform/linux/LinuxSettingsStore.h"
 #include "ui/LiveProgram.h"
-#include "ui/TickSources.h"
-#include "ui/unit1.h"
+#include "ui/WiredProgram.h"
 
 namespace minzaro::test {
 namespace {
-
-// The program wired as it runs: its real settings file and clock, the main window
-// with its timers, and the watches that wake the tick.
-struct WiredProgram {
-    WiredProgram(const std::string& settingsPath, ConnectionSource& connectionToUse,
-                 ui::LinkWatch::Source links)
-        : settings(settingsPath),
-          connection(connectionToUse),
-          sources(window.timers(), std::move(links), QString::fromStdString(settingsPath)) {
-        program.start();
-    }
-
-    LinuxSettingsStore settings;
-    LinuxClock clock;
-    ConnectionSource& connection;
-    FakeInterfaceTable interfaces;
-    FakeHangUp hangUp;
-    FakeSound sound;
-    RecordingUserInterface ui;
-    Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
-    Program program{services};
-    HandlerGuard guard{ui};
-    ui::MainWindow window{program, guard};
-    ui::TickSources sources;
-
-    [[nodiscard]] unsigned ticks() const { return program.Form1.ticksStarted(); }
-};
 
 qint64 wallSecond() {
     return QDateTime::currentMSecsSinceEpoch() / 1000;
@@ -81,18 +52,6 @@ unsigned ticksOverTwoSeconds(WiredProgram& p) {
     runEventLoopFor(std::chrono::milliseconds(2000));
     return p.ticks() - before;
 }
-
-struct SettingsFolder {
-    TempDir dir{TempDir::asWorkingDirectory};
-    std::string path = (dir.path() / "traskel" / "minzaro.conf").string();
-
-    explicit SettingsFolder(const std::string& content = {}) {
-        std::filesystem::create_directories(dir.path() / "traskel");
-        if (!content.empty()) std::ofstream(path) << content;
-    }
-};
-
-const ui::LinkWatch::Source kNoLinkEvents{[] { return -1; }, [] {}};
 
 TEST(TickWakeUps, the_second_of_the_clock_and_nothing_else_ticks_while_idle) {
     SettingsFolder folder;

@@ -126,17 +126,4 @@ TEST_F(Unit4Window, abrechen_and_escape_bring_back_the_stored_values) {
     EXPECT_EQ(traffic.Edit1.text(), "40");
 }
 
-TEST_F(Unit4Window, a_failing_ok_is_reported_and_still_closes) {
-    settings.failWrites = true;
-    ui::Unit4 view(time, guard);
-    const int result = execWith(view, [](QDialog& d) {
-        type(d, "5");
-        press(d, "OKButton");
-    });
-    EXPECT_EQ(result, QDialog::Accepted);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].kind, "error");
-    EXPECT_EQ(time.TimeDialogConfirmed, 0);
-}
-
 }  // namespace minzaro::test

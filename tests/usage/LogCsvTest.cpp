@@ -4,18 +4,11 @@
 #include <sstream>
 
 #include "usage/LogCsv.h"
+#include "usage/UsageFixture.h"
 
 namespace minzaro::test {
 
 namespace {
-
-std::string fixture(const char* name) {
-    std::ifstream file(std::string(MINZARO_SOURCE_DIR) + "/tests/usage/fixtures/" + name,
-                       std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -30,7 +23,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 // Every traffic unit, a connection over midnight, a line without traffic, and a
 // hand-edited line that needs quoting.
 TEST(LogCsv, matches_the_fixture) {
-    EXPECT_EQ(logCsv(linesOf(fixture("log-lines.txt"))), fixture("log.csv"));
+    EXPECT_EQ(logCsv(linesOf(usageFixture("log-lines.txt"))), usageFixture("log.csv"));
 }
 
 TEST(LogCsv, quotes_only_fields_that_need_it) {

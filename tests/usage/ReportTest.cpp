@@ -8,18 +8,11 @@
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
 #include "platform/linux/LinuxSettingsStore.h"
+#include "usage/UsageFixture.h"
 
 namespace minzaro::test {
 
 namespace {
-
-std::string fixture(const char* name) {
-    std::ifstream file(std::string(MINZARO_SOURCE_DIR) + "/tests/usage/fixtures/" + name,
-                       std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct ProgramRun {
     int status = -1;
@@ -79,14 +72,14 @@ TEST(Report, prints_the_months_figures_and_the_limits_for_the_stored_log) {
     ReportRig rig;
     const ProgramRun run = minzaro(rig.dir, "--bericht --stand 11.12.2026");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, fixture("bericht.txt"));
+    EXPECT_EQ(run.out, usageFixture("bericht.txt"));
 }
 
 TEST(Report, prints_the_same_as_json_with_numbers_as_numbers) {
     ReportRig rig;
     const ProgramRun run = minzaro(rig.dir, "--bericht --json --stand 11.12.2026 dez.log");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, fixture("bericht.json"));
+    EXPECT_EQ(run.out, usageFixture("bericht.json"));
 }
 
 TEST(Report, says_why_when_there_is_no_log_to_read) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace minzaro::test {
+
+// The real program, started as a user starts it, on a settings folder of its own
+// ($XDG_CONFIG_HOME) and with no display; killed when it goes out of scope, however
+// the test ends.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::filesystem::path& configHome) : pid_(::fork()) {
+        if (pid_ != 0) return;
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl(MINZARO_BINARY, MINZARO_BINARY, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ~RunningProgram() { kill(); }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    [[nodiscard]] bool running() {
+        if (ended_) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+        ended_ = true;  // reaped: its id may be another process's soon
+        return false;
+    }
+    // Freezes it where it is: what it wrote last stays the last.
+    void stop() const { ::kill(pid_, SIGSTOP); }
+    // Ends it at once, as a crash or a power cut would.
+    void kill() {
+        if (ended_) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        ended_ = true;
+    }
+
+private:
+    pid_t pid_;
+    bool ended_ = false;
+};
+
+}  // namespace minzaro::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxConnectionSource.h"
+#include "platform/linux/LinuxSettingsStore.h"
+#include "tracking/HandlerGuard.h"
+#include "tracking/Program.h"
+#include "ui/FakeDevices.h"
+#include "ui/SettingsProblemReport.h"
+#include "ui/TickSources.h"
+#include "ui/Windows.h"
+
+namespace minzaro::test {
+
+// The program wired as it runs: its real settings file and clock, its windows with the
+// main window's timers, the watches that wake the tick, and its settings problems told
+// as it tells them. The connection is the test's, or the real one on the settings as
+// in the program; the other services are fakes.
+struct WiredProgram : FakeDevices {
+    WiredProgram(const std::string& settingsPath, ConnectionSource& connectionToUse,
+                 ui::LinkWatch::Source links)
+        : WiredProgram(settingsPath, &connectionToUse, std::move(links)) {}
+    explicit WiredProgram(const std::string& settingsPath)
+        : WiredProgram(settingsPath, nullptr,
+                       {[this] { return ownConnection->linkEventSocket(); },
+                        [this] { ownConnection->takeLinkEvents(); }}) {}
+
+    LinuxSettingsStore settings;
+    LinuxClock clock;
+    std::optional<LinuxConnectionSource> ownConnection;
+    ConnectionSource& connection;
+    Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
+    Program program{services};
+    HandlerGuard guard{ui};
+    ui::Windows windows{program, guard, ui};
+    ui::MainWindow& window = windows.mainWindow();
+    ui::TickSources sources;
+
+    [[nodiscard]] unsigned ticks() const { return program.Form1.ticksStarted(); }
+
+private:
+    WiredProgram(const std::string& settingsPath, ConnectionSource* given,
+                 ui::LinkWatch::Source links)
+        : settings(settingsPath),
+          connection(given != nullptr ? *given : ownConnection.emplace(settings)),
+          sources(window.timers(), std::move(links), QString::fromStdString(settingsPath)) {
+        ui::reportSettingsProblems(window.timers(), settings, guard);
+        program.start();
+    }
+};
+
+// For a test whose links come from a fake: no kernel link events to watch.
+inline const ui::LinkWatch::Source kNoLinkEvents{[] { return -1; }, [] {}};
+
+}  // namespace minzaro::test
