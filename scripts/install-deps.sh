@@ -9,10 +9,10 @@ set -euo pipefail
 
 run=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev qt6-charts-dev qt6-qpa-plugins libxkbcommon-dev
+  qt6-base-dev qt6-charts-dev qt6-qpa-plugins libxkbcommon-dev
   libglib2.0-dev libcanberra-dev gsettings-desktop-schemas
 )
-test=(libgtest-dev libgmock-dev iproute2 util-linux dbus-daemon python3-dbusmock)
+test=(libgtest-dev libgmock-dev qt6-svg-dev iproute2 util-linux dbus-daemon python3-dbusmock)
 bench=(iproute2 python3 vnstat)
 ci=(desktop-file-utils appstream lintian clang libclang-rt-14-dev xvfb)
 
