@@ -88,5 +88,38 @@ TEST(SettingsProblemReport, a_time_limit_confirmed_while_the_file_is_full_is_tol
     EXPECT_EQ(readBytes(file), "[General]\nstunden=8\nschalter1=1\nschalter2=0\nzeit-aktiv=1\n");
 }
 
+// The dialog's message is open, and the settings file's problem over it: the program
+// goes on ticking once a second under both, as it does under one.
+TEST(SettingsProblemReport, ticks_go_on_under_the_dialogs_message_and_the_problem_over_it) {
+    const SettingsFolder folder("[General]\nstunden=3\nschalter1=0\nschalter2=0\n");
+    WiredProgram p(folder.path);
+    const ScopedFileSizeLimit full(8);
+    unsigned ticksWithBothOpen = 0;
+    std::size_t boxesWhileTicking = 0;
+
+    UserScript user;
+    user.then([] { return true; },
+              [&] { choose(p.window, QStringLiteral("&Zeitlimit Einstellungen")); })
+        .then([] { return openDialog("AboutBox1") != nullptr; },
+              [] {
+                  QDialog* dialog = openDialog("AboutBox1");
+                  dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))
+                      ->setText(QStringLiteral("8"));
+                  dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
+                  dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+              })
+        .then([&] { return p.ui.texts.size() == 2 && openBoxes().size() == 2; },
+              [&] { ticksWithBothOpen = p.ticks(); })
+        .then([&] { return p.ticks() >= ticksWithBothOpen + 2; },
+              [&] {
+                  boxesWhileTicking = openBoxes().size();
+                  answerTopBox();
+              })
+        // The script's own steps run under the boxes too; they end when the boxes do.
+        .then([] { return openBoxes().size() == 1; }, answerTopBox);
+    EXPECT_TRUE(user.run(10s)) << "ticks under both boxes: " << p.ticks() - ticksWithBothOpen;
+    EXPECT_EQ(boxesWhileTicking, 2u);
+}
+
 }  // namespace
 }  // namespace minzaro::test
