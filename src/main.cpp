@@ -59,5 +59,12 @@ int main(int argc, char** argv) {
                          static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
         });
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // What the settings file could not take yet gets one more try; what is still
+    // unwritten then is said where a desktop keeps a program's output.
+    if (!settings.flush()) {
+        std::fprintf(stderr, "minzaro: %s: Einstellungen konnten nicht gespeichert werden\n",
+                     settings.path().c_str());
+    }
+    return status;
 }

@@ -458,6 +458,19 @@ TEST_F(SettingsStore, a_value_that_failed_to_reach_the_disk_is_written_once_it_c
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"minzaro.conf"});
 }
 
+// The program ends while a value still waits: one more try then, at once.
+TEST_F(SettingsStore, what_waits_in_memory_is_written_at_the_end_if_the_file_takes_it) {
+    LinuxSettingsStore store;
+    store.write("count", "10");
+    {
+        const ScopedFileSizeLimit limit(8);
+        store.write("count", "a value longer than the limit");
+        EXPECT_FALSE(store.flush());
+    }
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(LinuxSettingsStore().read("count"), "a value longer than the limit");
+}
+
 TEST_F(SettingsStore, a_write_where_no_folder_can_be_made_is_told_and_kept) {
     // A plain file where the folder should be stops even root.
     fs::remove_all(configHome() + "/traskel");

@@ -179,6 +179,13 @@ void LinuxSettingsStore::keep(const std::string& name, const std::string& value)
 }
 
 // What could not be read is never overwritten: without a current parse the values wait.
+bool LinuxSettingsStore::flush() {
+    if (pending_.empty()) return true;
+    lastFailure_ = {};
+    refresh(true);
+    return pending_.empty();
+}
+
 void LinuxSettingsStore::writePending() {
     if (pending_.empty() || !parsedValid_) return;
     try {

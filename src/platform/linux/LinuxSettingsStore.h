@@ -49,6 +49,9 @@ public:
     void write(const std::vector<std::pair<std::string, std::string>>& values) override;
     using SettingsStore::write;
     [[nodiscard]] std::string takeProblem() override;
+    // A last try at the program's end to write what waits in memory, without waiting
+    // for the next retry; false when something is still unwritten.
+    [[nodiscard]] bool flush();
 
     [[nodiscard]] const std::string& path() const { return path_; }
 
