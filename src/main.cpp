@@ -13,6 +13,7 @@
 #include "platform/linux/LinuxSound.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
+#include "ui/ProgramStyle.h"
 #include "ui/QtUserInterface.h"
 #include "ui/SettingsProblemReport.h"
 #include "ui/TickSources.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     // The main window hides to the notification area; closing a message box then
     // must not end the program. Only the main window's close does.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new minzaro::ui::ProgramStyle);
 
     using namespace minzaro;
     LinuxSettingsStore settings;

@@ -8,8 +8,9 @@
 namespace minzaro {
 
 // The program's settings: named string values. A value never written reads as
-// the empty text. Each call is one access that sees the store as it is now;
-// a write is durable before it returns, when the store can be written at all.
+// the empty text. Each call is one access that sees the store as it is now. When
+// the store can be written at all, a write is in it before the call returns: safe
+// from the program's end or crash at once, from a power cut within a minute.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;

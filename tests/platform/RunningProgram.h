@@ -32,6 +32,7 @@ public:
         ended_ = true;  // reaped: its id may be another process's soon
         return false;
     }
+    [[nodiscard]] pid_t pid() const { return pid_; }
     // Freezes it where it is: what it wrote last stays the last.
     void stop() const { ::kill(pid_, SIGSTOP); }
     // Ends it at once, as a crash or a power cut would.

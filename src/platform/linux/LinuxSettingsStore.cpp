@@ -180,9 +180,18 @@ void LinuxSettingsStore::keep(const std::string& name, const std::string& value)
 
 // What could not be read is never overwritten: without a current parse the values wait.
 bool LinuxSettingsStore::flush() {
-    if (pending_.empty()) return true;
-    lastFailure_ = {};
-    refresh(true);
+    if (!pending_.empty()) {
+        lastFailure_ = {};
+        refresh(true);
+    }
+    if (onlyInCache_) {
+        try {
+            SettingsDiskFile::sync(path_);
+            onlyInCache_ = false;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    }
     return pending_.empty();
 }
 
@@ -195,6 +204,8 @@ void LinuxSettingsStore::writePending() {
                 next.set(name, value);
             SettingsDiskFile::replace(path_, next.bytes());
             text_ = std::move(next);
+            lastDiskWait_ = std::chrono::steady_clock::now();
+            onlyInCache_ = false;
         }
         pending_.clear();
         writeProblem_.set({});
@@ -218,7 +229,14 @@ bool LinuxSettingsStore::writeInPlace() {
     std::vector<std::pair<std::size_t, std::string>> pieces;
     for (const auto& [slot, stored] : fits)
         pieces.emplace_back(slot.offset, stored);
-    if (!SettingsDiskFile::overwrite(path_, parsed_.inode, pieces)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    const bool waitForDisk = !lastDiskWait_ || now - *lastDiskWait_ >= kDiskWaitEvery;
+    if (!SettingsDiskFile::overwrite(
+            path_, parsed_.inode, pieces,
+            waitForDisk ? SettingsDiskFile::Wait::ForDisk : SettingsDiskFile::Wait::ForCache))
+        return false;
+    if (waitForDisk) lastDiskWait_ = now;
+    onlyInCache_ = !waitForDisk;
     for (const auto& [slot, stored] : fits)
         text_.overwrite(slot, stored);
     return true;

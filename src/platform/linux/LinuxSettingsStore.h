@@ -21,10 +21,15 @@ namespace minzaro {
 // of a millisecond, so the look is taken at most once per recheck interval: a hand
 // edit is seen by the first read made that long after it.
 //
-// A write is on disk before it returns. When a changed value's stored text is as long
-// as the one in the file, only those bytes are overwritten, so the journal's write once
-// a second (whose length seldom changes) costs the same whatever else the file holds;
-// otherwise the file is replaced atomically. A write of the values already stored leaves the file
+// When a changed value's stored text is as long as the one in the file, only those
+// bytes are overwritten, so the journal's write once a second (whose length seldom
+// changes) costs the same whatever else the file holds; otherwise the file is replaced
+// atomically. A replacement is on disk before the write returns. An overwrite is in
+// the kernel's cache at once; it waits for the disk only when the last wait lies
+// kDiskWaitEvery back: a wait for the disk each second would keep a laptop's disk from
+// ever resting while online, for at most a minute more of a connection's time saved
+// from a power cut. Opening and closing the journal changes its length, so those
+// moments always reach the disk. A write of the values already stored leaves the file
 // alone.
 //
 // A file that cannot be read (no permission, a folder, a pipe, a link loop, too
@@ -37,6 +42,7 @@ public:
     static constexpr std::chrono::microseconds kRecheckAfter{2000};
     // How long a broken file or a failed write waits before the next try without news.
     static constexpr std::chrono::seconds kRetryAfter{1};
+    static constexpr std::chrono::seconds kDiskWaitEvery{60};
 
     LinuxSettingsStore();  // the per-user file, see defaultPath()
     explicit LinuxSettingsStore(std::string filePath,
@@ -50,7 +56,8 @@ public:
     using SettingsStore::write;
     [[nodiscard]] std::string takeProblem() override;
     // A last try at the program's end to write what waits in memory, without waiting
-    // for the next retry; false when something is still unwritten.
+    // for the next retry, and to put on disk what is only in the kernel's cache; false
+    // when something is still unwritten.
     [[nodiscard]] bool flush();
 
     [[nodiscard]] const std::string& path() const { return path_; }
@@ -77,6 +84,8 @@ private:
     std::chrono::microseconds recheckAfter_;
     std::chrono::steady_clock::time_point lastLook_;
     std::chrono::steady_clock::time_point lastFailure_;
+    std::optional<std::chrono::steady_clock::time_point> lastDiskWait_;
+    bool onlyInCache_ = false;  // an overwrite has not reached the disk yet
     SettingsFolderWatch folderWatch_;
     SettingsFileText text_;
     std::vector<std::pair<std::string, std::string>> pending_;  // not on disk yet, in order

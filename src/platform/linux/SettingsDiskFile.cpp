@@ -196,7 +196,7 @@ void replace(const std::string& path, std::string_view bytes) {
 }
 
 bool overwrite(const std::string& path, ino_t inode,
-               const std::vector<std::pair<std::size_t, std::string>>& pieces) {
+               const std::vector<std::pair<std::size_t, std::string>>& pieces, Wait wait) {
     const Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) failWrite(path, systemReason());
     struct stat st {};
@@ -208,8 +208,14 @@ bool overwrite(const std::string& path, ino_t inode,
         if (n != static_cast<ssize_t>(bytes.size()))
             failWrite(path, n < 0 ? systemReason() : systemReason(EIO));
     }
-    if (::fdatasync(fd.get()) != 0) failWrite(path, systemReason());
+    if (wait == Wait::ForDisk && ::fdatasync(fd.get()) != 0) failWrite(path, systemReason());
     return true;
+}
+
+void sync(const std::string& path) {
+    const Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) failWrite(path, systemReason());
+    if (::fdatasync(fd.get()) != 0) failWrite(path, systemReason());
 }
 
 void removeLeftovers(const std::string& path) {

@@ -27,11 +27,20 @@ constexpr std::uint64_t kSizeLimit = 16 * 1024 * 1024;
 // is replaced. The file keeps its mode and owner; a new one is private to the user.
 void replace(const std::string& path, std::string_view bytes);
 
+// Whether a write waits until the disk holds it. Without the wait it is in the
+// kernel's cache at once, safe from the program's own end or crash, and on the disk
+// within the kernel's writeback delay.
+enum class Wait { ForDisk, ForCache };
+
 // Puts bytes at offsets of the file, which must still be the inode given (the one
 // read); a kill cannot leave a part of one piece written. False when the file is no
 // longer that inode.
 [[nodiscard]] bool overwrite(const std::string& path, ino_t inode,
-                             const std::vector<std::pair<std::size_t, std::string>>& pieces);
+                             const std::vector<std::pair<std::size_t, std::string>>& pieces,
+                             Wait wait = Wait::ForDisk);
+
+// Waits until the disk holds what was written to the file.
+void sync(const std::string& path);
 
 // Removes the drafts and lock files that a process that has ended left beside the file.
 void removeLeftovers(const std::string& path);
