@@ -7,6 +7,10 @@ namespace minzaro::ui {
 namespace {
 
 constexpr int kTrafficSampleMs = 1020;
+// As much as Qt lets its timers fire early or late by default (a coarse timer: 5 % of
+// the interval). A traffic sample falling due that soon after a second's start runs in
+// the second's wake-up instead of waking the program once more 20 ms later.
+constexpr int kTrafficSlackMs = kTrafficSampleMs / 20;
 // The second's timer fires this long after the second begins, so that the clock
 // the tick reads shows the new second for sure.
 constexpr int kPastTheSecondMs = 2;
@@ -18,6 +22,7 @@ MainTimers::MainTimers(Program& program, HandlerGuard& guard) : program_(program
         timer->setSingleShot(true);
     tick_.setInterval(0);
     second_.setTimerType(Qt::PreciseTimer);
+    traffic_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, &MainTimers::runTick);
     connect(&second_, &QTimer::timeout, this, &MainTimers::runSecond);
     connect(&traffic_, &QTimer::timeout, this, &MainTimers::runTrafficSample);
@@ -26,7 +31,12 @@ MainTimers::MainTimers(Program& program, HandlerGuard& guard) : program_(program
 void MainTimers::start() {
     requestTick();
     armSecond();
-    traffic_.start(kTrafficSampleMs);
+    // The first sample falls due with the second's wake-up nearest to one interval from
+    // now; from then on each second's wake-up finds the next sample due in it.
+    int first = second_.remainingTime();
+    while (first + 500 < kTrafficSampleMs)
+        first += 1000;
+    traffic_.start(first);
 }
 
 void MainTimers::requestTick() {
@@ -60,6 +70,9 @@ void MainTimers::runSecond() {
     armSecond();
     requestTick();
     guard_.run("Timer2Timer", [this] { program_.Form1.Timer2Timer(); });
+    // A box of Timer2's may have been open meanwhile, with the sample taken under it.
+    if (const int due = traffic_.remainingTime(); due >= 0 && due <= kTrafficSlackMs)
+        runTrafficSample();
     for (const auto& after : afterSecond_)
         after();
 }

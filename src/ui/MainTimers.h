@@ -14,7 +14,9 @@ namespace minzaro::ui {
 // whoever learns of a change asks for it, a burst of asks gives one tick, and the
 // start of every second of the wall clock asks too (the time texts, the minute a
 // tariff ends). The clock and the limit watch run at the start of every second, the
-// traffic meter every 1020 ms.
+// traffic meter every 1020 ms within Qt's default timer tolerance: a sample due within
+// 5 % of its interval runs in the second's wake-up, so each second wakes the program
+// once, and each sample comes 1000 ms after the one before.
 //
 // Each timer is single-shot and armed again before its work starts: a box shown by
 // that work runs a nested event loop, and a repeating timer would not fire again until

@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "fakes/SettingsFolder.h"
 #include "platform/NetnsTun.h"
@@ -60,6 +62,26 @@ TEST(TickWakeUps, the_second_of_the_clock_and_nothing_else_ticks_while_idle) {
     runEventLoopFor(std::chrono::milliseconds(100));
     EXPECT_GE(p.ticks(), 1u) << "a tick right after the start";
     EXPECT_EQ(ticksOverTwoSeconds(p), 2u);
+}
+
+// The traffic meter's sample falls due 20 ms after the second's start: it is taken in
+// the second's wake-up, so nothing wakes the program in between.
+TEST(TickWakeUps, the_traffic_sample_is_taken_in_the_seconds_wake_up) {
+    SettingsFolder folder;
+    FakeConnection connection;
+    WiredProgram p(folder.path, connection, kNoLinkEvents);
+    std::vector<int> atSecond, shortlyAfter;
+    p.window.timers().addAfterSecond([&] {
+        atSecond.push_back(p.interfaces.readCount);
+        QTimer::singleShot(300, [&] { shortlyAfter.push_back(p.interfaces.readCount); });
+    });
+    runEventLoopFor(std::chrono::milliseconds(4500));
+
+    ASSERT_GE(atSecond.size(), 4u);
+    for (std::size_t k = 1; k + 1 < atSecond.size(); ++k) {
+        EXPECT_EQ(atSecond[k], atSecond[k - 1] + 1) << "one sample each second, at second " << k;
+        EXPECT_EQ(shortlyAfter[k], atSecond[k]) << "no sample of its own after second " << k;
+    }
 }
 
 TEST(TickWakeUps, a_hand_edit_of_the_settings_file_and_a_typed_edit_each_cause_one_tick) {
