@@ -29,7 +29,7 @@ void QtUserInterface::message(std::string_view s) {
 void QtUserInterface::showModal(ModalDialog& dialog) {
     const auto it = views_.find(&dialog);
     if (it == views_.end()) return;
-    it->second->exec();
+    it->second()->exec();
 }
 
 }  // namespace minzaro::ui

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 #include <map>
 
 #include "platform/UserInterface.h"
@@ -18,11 +19,17 @@ public:
     void showModal(ModalDialog& dialog) override;
 
     // The window that shows a model; each window registers itself when it is built.
-    void registerDialog(ModalDialog& model, QDialog* view) { views_[&model] = view; }
+    void registerDialog(ModalDialog& model, QDialog* view) {
+        views_[&model] = [view] { return view; };
+    }
+    // A window that holds nothing of its model's is built when it is first shown.
+    void registerDialog(ModalDialog& model, std::function<QDialog*()> view) {
+        views_[&model] = std::move(view);
+    }
     void setParentWindow(QWidget* parent) { parent_ = parent; }
 
 private:
-    std::map<ModalDialog*, QDialog*> views_;
+    std::map<ModalDialog*, std::function<QDialog*()>> views_;
     QWidget* parent_ = nullptr;
 };
 

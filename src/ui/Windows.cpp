@@ -6,14 +6,18 @@ Windows::Windows(Program& program, HandlerGuard& guard, QtUserInterface& ui)
     : program_(program),
       guard_(guard),
       main_(std::make_unique<MainWindow>(program, guard)),
-      help_(std::make_unique<Unit2>(main_.get())),
       generic_(std::make_unique<Unit3>(main_.get())),
       timeDialog_(std::make_unique<Unit4>(program.AboutBox1, guard, main_.get(), tickRequest())),
       tariffDialog_(std::make_unique<Unit5>(program.AboutBox2, guard, main_.get(), tickRequest())),
       trafficDialog_(
           std::make_unique<Unit6>(program.AboutBox3, guard, main_.get(), tickRequest())) {
     ui.setParentWindow(main_.get());
-    ui.registerDialog(program.AboutBox, help_.get());
+    // The help page is fixed text: built when first asked for, its fonts are not
+    // held all day.
+    ui.registerDialog(program.AboutBox, [this] {
+        if (!help_) help_ = std::make_unique<Unit2>(main_.get());
+        return help_.get();
+    });
     ui.registerDialog(program.OKBottomDlg, generic_.get());
     ui.registerDialog(program.AboutBox1, timeDialog_.get());
     ui.registerDialog(program.AboutBox2, tariffDialog_.get());

@@ -246,7 +246,8 @@ TEST(LimitWatchUnderABox, both_alarms_in_one_second_come_without_waiting_for_the
 }
 
 // The time limit's message stays open while the user stays online: the online clock
-// goes on under it, and the entry closed afterwards holds the whole connection. A
+// and the traffic samples go on under it, and the entry closed afterwards holds the
+// whole connection. A
 // clock that runs a minute each second lets the minutes add up quickly.
 TEST(LimitWatchUnderABox, the_online_clock_counts_on_while_the_time_message_is_open) {
     FastClock clock;
@@ -258,11 +259,18 @@ TEST(LimitWatchUnderABox, the_online_clock_counts_on_while_the_time_message_is_o
     p.start();
     int minutesAtBox = 0;
     int minutesAtClose = 0;
+    int samplesAtBox = 0;
+    int samplesUnderBox = 0;
     UserScript user;
-    user.then([] { return openBoxes().size() == 1; }, [&] { minutesAtBox = p.state.ClockMinutes; })
+    user.then([] { return openBoxes().size() == 1; },
+              [&] {
+                  minutesAtBox = p.state.ClockMinutes;
+                  samplesAtBox = p.interfaces.readCount;
+              })
         .then([&] { return p.state.ClockMinutes >= minutesAtBox + 3; },
               [&] {
                   minutesAtClose = p.state.ClockMinutes;
+                  samplesUnderBox = p.interfaces.readCount - samplesAtBox;
                   p.setDialConnections(0);
               })
         .then([&] { return p.form.Memo1.size() == 2; }, answerTopBox)
@@ -270,6 +278,7 @@ TEST(LimitWatchUnderABox, the_online_clock_counts_on_while_the_time_message_is_o
     ASSERT_TRUE(user.run(std::chrono::seconds(12)));
 
     EXPECT_EQ(p.ui.texts, std::vector<std::string>{"Deine Zeit ist abgelaufen."});
+    EXPECT_GE(samplesUnderBox, 2);
     std::istringstream closed(p.form.Memo1.at(1));
     std::string date, from, to, duration;
     closed >> date >> from >> to >> duration;

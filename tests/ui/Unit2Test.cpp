@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -9,8 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/SettingsFolder.h"
+#include "ui/LiveProgram.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
+#include "ui/WiredProgram.h"
 
 namespace minzaro::test {
 namespace {
@@ -102,6 +107,33 @@ TEST(Unit2Window, ok_closes_the_page) {
         shown->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
     });
     EXPECT_EQ(help.exec(), QDialog::Accepted);
+}
+
+// The page is built when the menu first asks for it; the program's ticks go on while
+// it is open, and a second ask shows the same page.
+TEST(Unit2Window, the_help_menu_builds_the_page_at_the_first_ask_and_ticks_go_on_under_it) {
+    SettingsFolder folder;
+    FakeConnection connection;
+    WiredProgram p(folder.path, connection, kNoLinkEvents);
+    auto helpPage = [&p] { return p.window.findChild<QDialog*>(QStringLiteral("AboutBox")); };
+    EXPECT_EQ(helpPage(), nullptr);
+    QAction* help = nullptr;
+    for (QAction* action : p.window.menuBar()->actions())
+        if (action->text() == QStringLiteral("&Help")) help = action;
+    ASSERT_NE(help, nullptr);
+
+    for (int ask = 0; ask < 2; ++ask) {
+        unsigned ticksAtOpen = 0;
+        UserScript user;
+        user.then([&] { return QApplication::activeModalWidget() == helpPage(); },
+                  [&] { ticksAtOpen = p.ticks(); })
+            .then([&] { return p.ticks() >= ticksAtOpen + 2; },
+                  [&] { helpPage()->findChild<QPushButton*>(QStringLiteral("OKButton"))->click(); })
+            .then([&] { return QApplication::activeModalWidget() == nullptr; });
+        QTimer::singleShot(0, help, &QAction::trigger);
+        EXPECT_TRUE(user.run(std::chrono::seconds(6))) << "ask " << ask;
+    }
+    EXPECT_EQ(p.window.findChildren<ui::Unit2*>().size(), 1u);
 }
 
 TEST(Unit3Window, generic_dialog_has_its_caption_and_two_buttons) {
