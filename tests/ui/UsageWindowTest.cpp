@@ -154,16 +154,18 @@ TEST(UsageWindow, exports_the_log_as_csv_and_reports_a_file_it_cannot_write) {
         if (button->text() == QStringLiteral("&Exportieren (CSV) …")) button->click();
     EXPECT_EQ(fileText(path), logCsv(m.rig.form.Memo1.items()));
 
+    // The window's tick may have run under the file dialog and told the rig's limits.
+    const std::size_t boxesBefore = m.rig.ui.boxes.size();
     const std::string missing = dir.file("fehlt/dezember.csv");
     ui::usageWindowDataOf(m.rig.program, m.guard).exportCsv(QString::fromStdString(missing));
-    ASSERT_EQ(m.rig.ui.boxes.size(), 1u);
-    EXPECT_EQ(m.rig.ui.boxes[0].kind, "error");
-    EXPECT_EQ(m.rig.ui.boxes[0].text.rfind("Die Datei " + missing +
-                                               " konnte nicht geschrieben "
-                                               "werden: ",
-                                           0),
+    ASSERT_EQ(m.rig.ui.boxes.size(), boxesBefore + 1);
+    EXPECT_EQ(m.rig.ui.boxes.back().kind, "error");
+    EXPECT_EQ(m.rig.ui.boxes.back().text.rfind("Die Datei " + missing +
+                                                   " konnte nicht geschrieben "
+                                                   "werden: ",
+                                               0),
               0u)
-        << m.rig.ui.boxes[0].text;
+        << m.rig.ui.boxes.back().text;
 }
 
 // A module that is missing, is no library, or is a library without the window's
