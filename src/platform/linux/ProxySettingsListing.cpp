@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace minzaro {
 
@@ -63,8 +65,8 @@ char escaped(char letter) {
     }
 }
 
-}  // namespace
-
+// A string as the tool writes it: in single or double quotes, with backslash escapes.
+// Nothing when the text is no such string.
 std::optional<std::string> quotedString(std::string_view text) {
     if (text.size() < 2) return std::nullopt;
     const char quote = text.front();
@@ -95,6 +97,8 @@ std::optional<std::string> quotedString(std::string_view text) {
     }
     return value;
 }
+
+}  // namespace
 
 bool listingShowsManualHttpProxy(std::string_view listing) {
     std::optional<std::string> mode;
