@@ -45,6 +45,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its display plugins, and the program libcanberra, at run time, so the
 # libraries cannot name them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcanberra0")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager | ppp")
+# The desktop's proxy setting is read with its own tool (gsettings) and schema;
+# without them the program runs, only without noticing a proxy.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager | ppp, libglib2.0-bin, gsettings-desktop-schemas")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,17 +1,20 @@
-#define G_SETTINGS_ENABLE_BACKEND
-#include <gio/gio.h>
-#include <gio/gsettingsbackend.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
 // After net/if.h, for the flags that it lacks (IFF_LOWER_UP).
 #include <linux/if.h>
 #include <net/if_arp.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "fakes/FakeSettings.h"
+#include "fakes/ScopedEnv.h"
+#include "fakes/TempDir.h"
+#include "fakes/WaitFor.h"
 #include "platform/NetnsTun.h"
 #include "platform/linux/ConnectionPatterns.h"
 #include "platform/linux/LinuxConnectionSource.h"
@@ -95,41 +98,98 @@ TEST(ConnectionSource, a_kernel_link_counts_while_it_is_up_and_running) {
     EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
 }
 
-// The desktop's proxy setting, on a settings backend of the test's own.
-TEST(ConnectionSource, a_manual_proxy_with_a_host_is_a_proxy_in_use) {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    GSettingsSchema* schema =
-        source == nullptr ? nullptr
-                          : g_settings_schema_source_lookup(source, "org.gnome.system.proxy", TRUE);
-    if (schema == nullptr)
-        GTEST_SKIP() << "GNOME's proxy schema is not installed (gsettings-desktop-schemas)";
-    g_settings_schema_unref(schema);
+// The desktop's proxy setting, changed by the desktop's own tool in a key file of the
+// test's own, as a desktop without dconf keeps it.
+class DesktopProxy : public ::testing::Test {
+protected:
+    [[nodiscard]] bool toolHasProxySchema() const {
+        // Listing the keys leaves the settings' folders unmade.
+        return !tool.isEmpty() && runTool({QStringLiteral("list-keys"), kSchema});
+    }
 
-    GSettingsBackend* backend = g_memory_settings_backend_new();
-    GSettings* proxy = g_settings_new_with_backend("org.gnome.system.proxy", backend);
-    GSettings* http = g_settings_new_with_backend("org.gnome.system.proxy.http", backend);
-    ProxySettings desktop(backend, std::chrono::milliseconds(0));
+    [[nodiscard]] bool set(const char* mode, const char* host) const {
+        return runTool(
+                   {QStringLiteral("set"), kSchema, QStringLiteral("mode"), variantText(mode)}) &&
+               runTool({QStringLiteral("set"), kSchema + QStringLiteral(".http"),
+                        QStringLiteral("host"), variantText(host)});
+    }
+
+    const QString tool = ProxySettings::desktopTool();
+    TempDir config;
+    ScopedEnv configHome{"XDG_CONFIG_HOME", config.path().c_str()};
+    ScopedEnv backend{"GSETTINGS_BACKEND", "keyfile"};
+
+private:
+    inline static const QString kSchema = QStringLiteral("org.gnome.system.proxy");
+
+    [[nodiscard]] bool runTool(const QStringList& arguments) const {
+        QProcess run;
+        run.setStandardErrorFile(QProcess::nullDevice());
+        run.start(tool, arguments);
+        return run.waitForFinished(30000) && run.exitStatus() == QProcess::NormalExit &&
+               run.exitCode() == 0;
+    }
+
+    [[nodiscard]] static QString variantText(const char* text) {
+        QString quoted = QString::fromUtf8(text);
+        quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+        quoted.replace(QStringLiteral("'"), QStringLiteral("\\'"));
+        return QStringLiteral("'") + quoted + QStringLiteral("'");
+    }
+};
+
+// The event loop notices the end of each reading; the tick's asking takes it.
+bool answersSoon(ProxySettings& desktop, bool expected) {
+    return waitFor([&] {
+        QCoreApplication::processEvents();
+        return desktop.manualHttpProxy() == expected;
+    });
+}
+
+TEST_F(DesktopProxy, a_manual_proxy_with_a_host_is_a_proxy_in_use_as_soon_as_it_is_set) {
+    if (!toolHasProxySchema())
+        GTEST_SKIP() << "gsettings or GNOME's proxy schema is missing (gsettings-desktop-schemas)";
+    // The key file and its folders come with the first change.
+    ProxySettings desktop;
+    EXPECT_FALSE(desktop.manualHttpProxy()) << "the desktop's defaults: mode none, no host";
 
     struct Case {
         const char* mode;
         const char* host;
         bool inUse;
     };
+    // Each row turns the answer over, so that an answer not read again shows.
     const Case cases[] = {
-        {"none", "", false},
-        {"none", "proxy.example", false},
-        {"manual", "", false},
+        {"manual", "proxy.example", true},      {"manual", "", false},
+        {"manual", "it's \\ \"quoted\"", true}, {"auto", "proxy.example", false},
+        {"manual", "proxy.example", true},      {"none", "proxy.example", false},
         {"manual", "proxy.example", true},
-        {"auto", "proxy.example", false},
     };
     for (const Case& c : cases) {
-        g_settings_set_string(proxy, "mode", c.mode);
-        g_settings_set_string(http, "host", c.host);
-        EXPECT_EQ(desktop.manualHttpProxy(), c.inUse) << c.mode << " " << c.host;
+        ASSERT_TRUE(set(c.mode, c.host)) << c.mode << " " << c.host;
+        EXPECT_TRUE(answersSoon(desktop, c.inUse)) << c.mode << " " << c.host;
     }
-    g_object_unref(http);
-    g_object_unref(proxy);
-    g_object_unref(backend);
+
+    // The first answer waits for the first reading.
+    ProxySettings atStart;
+    EXPECT_TRUE(atStart.manualHttpProxy());
+}
+
+TEST_F(DesktopProxy, without_the_tool_or_its_schema_no_proxy_is_in_use) {
+    if (!toolHasProxySchema())
+        GTEST_SKIP() << "gsettings or GNOME's proxy schema is missing (gsettings-desktop-schemas)";
+    ASSERT_TRUE(set("manual", "proxy.example"));
+    TempDir empty;
+    {
+        ScopedEnv dataHome("XDG_DATA_HOME", empty.path().c_str());
+        ScopedEnv dataDirs("XDG_DATA_DIRS", empty.path().c_str());
+        ProxySettings withoutSchema;
+        EXPECT_FALSE(withoutSchema.manualHttpProxy());
+    }
+    ProxySettings toolGone(QString::fromStdString(empty.file("gsettings")));
+    EXPECT_FALSE(toolGone.manualHttpProxy());
+    ProxySettings noTool{QString()};
+    EXPECT_FALSE(noTool.manualHttpProxy());
 }
 
 }  // namespace

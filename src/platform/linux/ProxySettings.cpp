@@ -1,75 +1,62 @@
 #include "platform/linux/ProxySettings.h"
 
-#include <gio/gio.h>
+#include <QStandardPaths>
 
-#include <cstring>
+#include "platform/linux/ProxySettingsListing.h"
 
 namespace minzaro {
 
-namespace {
-
-// g_settings_new aborts the program on a missing schema or key, so both are looked
-// up first.
-GSettings* settingsFor(const char* schemaId, const char* key, GSettingsBackend* backend) {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (source == nullptr) return nullptr;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
-    if (schema == nullptr) return nullptr;
-    GSettings* settings = nullptr;
-    if (g_settings_schema_has_key(schema, key)) {
-        GSettingsSchemaKey* schemaKey = g_settings_schema_get_key(schema, key);
-        if (g_variant_type_equal(g_settings_schema_key_get_value_type(schemaKey),
-                                 G_VARIANT_TYPE_STRING))
-            settings = g_settings_new_full(schema, backend, nullptr);
-        g_settings_schema_key_unref(schemaKey);
-    }
-    g_settings_schema_unref(schema);
-    return settings;
+QString ProxySettings::desktopTool() {
+    return QStandardPaths::findExecutable(QStringLiteral("gsettings"));
 }
 
-bool stringIs(GSettings* settings, const char* key, const char* expected) {
-    gchar* value = g_settings_get_string(settings, key);
-    const bool same = std::strcmp(value, expected) == 0;
-    g_free(value);
-    return same;
-}
-
-bool stringIsEmpty(GSettings* settings, const char* key) {
-    return stringIs(settings, key, "");
-}
-
-}  // namespace
-
-ProxySettings::ProxySettings(GSettingsBackend* backend, std::chrono::milliseconds recheckAfter)
-    : backend_(backend), recheckAfter_(recheckAfter) {
-    if (backend_ != nullptr) g_object_ref(backend_);
+// The watch is set before the first reading, so that no change slips between them.
+ProxySettings::ProxySettings(QString tool) : tool_(std::move(tool)) {
+    reading_.setStandardInputFile(QProcess::nullDevice());
+    // "No such schema" and the like mean no proxy; nobody needs to read them.
+    reading_.setStandardErrorFile(QProcess::nullDevice());
+    startReading();
 }
 
 ProxySettings::~ProxySettings() {
-    if (http_ != nullptr) g_object_unref(http_);
-    if (proxy_ != nullptr) g_object_unref(proxy_);
-    if (backend_ != nullptr) g_object_unref(backend_);
+    if (reading_.state() == QProcess::NotRunning) return;
+    reading_.kill();
+    static_cast<void>(reading_.waitForFinished(1000));
 }
 
-void ProxySettings::lookUp() {
-    lookedUp_ = true;
-    proxy_ = settingsFor("org.gnome.system.proxy", "mode", backend_);
-    http_ = settingsFor("org.gnome.system.proxy.http", "host", backend_);
+void ProxySettings::startReading() {
+    readAgain_ = false;
+    if (tool_.isEmpty()) {
+        inUse_ = false;
+        return;
+    }
+    reads_ = true;
+    readingStarted_ = std::chrono::steady_clock::now();
+    reading_.start(tool_,
+                   {QStringLiteral("list-recursively"), QStringLiteral("org.gnome.system.proxy")});
+}
+
+// A tool that could not start, failed or crashed leaves no output worth reading.
+void ProxySettings::takeReading() {
+    reads_ = false;
+    const bool read = reading_.exitStatus() == QProcess::NormalExit && reading_.exitCode() == 0;
+    const QByteArray listing = reading_.readAllStandardOutput();
+    inUse_ = read && listingShowsManualHttpProxy(
+                         {listing.constData(), static_cast<std::size_t>(listing.size())});
 }
 
 bool ProxySettings::manualHttpProxy() {
-    const auto now = std::chrono::steady_clock::now();
-    if (!lookedUp_ || now - lastLook_ >= recheckAfter_) {
-        lastLook_ = now;
-        inUse_ = readSettings();
-    }
+    // The event loop notices the reading's end; only the first answer waits for it.
+    if (reads_ && !answered_ && reading_.state() != QProcess::NotRunning)
+        static_cast<void>(reading_.waitForFinished(static_cast<int>(kFirstReadingWait.count())));
+    answered_ = true;
+    if (reads_ && reading_.state() == QProcess::NotRunning) takeReading();
+    if (watch_.takeChanges()) readAgain_ = true;
+    if (!reads_ && readAgain_)
+        startReading();
+    else if (reads_ && std::chrono::steady_clock::now() - readingStarted_ > kReadingLimit)
+        reading_.kill();
     return inUse_;
-}
-
-bool ProxySettings::readSettings() {
-    if (!lookedUp_) lookUp();
-    if (proxy_ == nullptr || http_ == nullptr) return false;
-    return stringIs(proxy_, "mode", "manual") && !stringIsEmpty(http_, "host");
 }
 
 }  // namespace minzaro

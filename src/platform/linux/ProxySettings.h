@@ -1,41 +1,49 @@
 #pragma once
 
+#include <QProcess>
+#include <QString>
 #include <chrono>
 
-typedef struct _GSettings GSettings;
-typedef struct _GSettingsBackend GSettingsBackend;
+#include "platform/linux/ProxySettingsWatch.h"
 
 namespace minzaro {
 
 // The desktop's proxy setting, where the desktop has one: GNOME's
-// org.gnome.system.proxy in mode "manual" with an HTTP host. Asked at every tick, it
-// looks at the settings at most once per recheck interval: a little under a second, so
-// that the tick at each second's start always looks and a change shows within a second.
+// org.gnome.system.proxy in mode "manual" with an HTTP host. The desktop's own tool
+// (gsettings) reads it in a process of its own, so that its libraries never come into
+// this one: once from the start, then whenever the places where the desktop keeps its
+// settings have changed. Asked at every tick, it answers from the last reading and
+// never waits, except for the first reading at the first ask.
 class ProxySettings {
 public:
-    static constexpr std::chrono::milliseconds kRecheckAfter{900};
+    static constexpr std::chrono::milliseconds kFirstReadingWait{2000};
+    // A reading that takes longer has hung; it is ended and counts as no proxy.
+    static constexpr std::chrono::seconds kReadingLimit{20};
 
-    // The backend is the desktop's own unless a test hands in another.
-    explicit ProxySettings(GSettingsBackend* backend = nullptr,
-                           std::chrono::milliseconds recheckAfter = kRecheckAfter);
+    // The tool as found on the PATH; empty when there is none.
+    [[nodiscard]] static QString desktopTool();
+
+    // Without the tool, no proxy is in use.
+    explicit ProxySettings(QString tool = desktopTool());
     ~ProxySettings();
     ProxySettings(const ProxySettings&) = delete;
     ProxySettings& operator=(const ProxySettings&) = delete;
 
-    // False where the schema is not installed; never an error.
+    // False where the tool or the schema is missing; never an error.
     [[nodiscard]] bool manualHttpProxy();
 
 private:
-    void lookUp();
-    [[nodiscard]] bool readSettings();
+    void startReading();
+    void takeReading();
 
-    GSettingsBackend* backend_ = nullptr;
-    GSettings* proxy_ = nullptr;
-    GSettings* http_ = nullptr;
-    bool lookedUp_ = false;
-    std::chrono::milliseconds recheckAfter_;
-    std::chrono::steady_clock::time_point lastLook_;
+    QString tool_;
+    ProxySettingsWatch watch_;
+    QProcess reading_;
+    bool reads_ = false;     // a reading has been started and not yet taken
+    bool answered_ = false;  // a first answer has been given
+    bool readAgain_ = false;
     bool inUse_ = false;
+    std::chrono::steady_clock::time_point readingStarted_;
 };
 
 }  // namespace minzaro
