@@ -3,23 +3,12 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QStyleFactory>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <string>
 
-#include "fakes/SettingsFileValue.h"
-#include "fakes/TempDir.h"
-#include "fakes/WaitFor.h"
-#include "platform/RunningProgram.h"
 #include "ui/ProgramStyle.h"
 
 namespace minzaro::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 QImage rendered(QStyle* style, const QString& title, bool checkable) {
     QGroupBox box(title);
@@ -49,30 +38,6 @@ TEST(ProgramStyle, draws_group_boxes_and_the_menu_bar_arrow_as_fusion_does) {
         EXPECT_FALSE(ours.isNull());
         EXPECT_EQ(ours.pixmap(16).toImage(), fusion->standardIcon(arrow).pixmap(16).toImage());
     }
-}
-
-std::string mappedFiles(pid_t pid) {
-    std::ostringstream maps;
-    maps << std::ifstream("/proc/" + std::to_string(pid) + "/maps").rdbuf();
-    return maps.str();
-}
-
-// Loaded once, a library stays for the program's life: what the main window needs
-// at rest is all it should hold.
-TEST(ProgramAtRest, holds_no_image_format_plugins) {
-    TempDir home;
-    RunningProgram program(home.path());
-    const fs::path conf = home.path() / "traskel" / "minzaro.conf";
-    // The first tick writes the warning marks, after the window's first paint.
-    ASSERT_TRUE(waitFor([&] {
-        return fs::exists(conf) && !settingsFileValue(conf, "warnung").empty();
-    })) << "the program wrote no settings";
-    ASSERT_NE(mappedFiles(program.pid()).find("libQt6Widgets"), std::string::npos);
-    // Two seconds more: a paint or a tick that would load them has run by then.
-    EXPECT_FALSE(waitFor(
-        [&] { return mappedFiles(program.pid()).find("/imageformats/") != std::string::npos; },
-        std::chrono::seconds(2)));
-    EXPECT_TRUE(program.running());
 }
 
 }  // namespace

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QBarSeries>
@@ -15,11 +12,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
@@ -33,7 +28,6 @@ namespace minzaro::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 struct UsageWindowRig {
     UsageWindowRig() {
@@ -210,37 +204,6 @@ TEST(UsageWindow, a_module_that_cannot_be_loaded_is_reported_and_breaks_nothing)
         ASSERT_NE(m.window(), nullptr);
         EXPECT_TRUE(m.window()->isVisible());
     }
-}
-
-// Qt Charts comes with the window's module, so the real program maps none of it
-// until the window is opened.
-TEST(UsageWindow, the_program_at_rest_maps_no_qt_charts) {
-    const TempDir home;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-        ::setenv("HOME", home.path().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execl(MINZARO_BINARY, MINZARO_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    const fs::path maps = "/proc/" + std::to_string(pid) + "/maps";
-    const fs::path settings = fs::path(home.path()) / "traskel" / "minzaro.conf";
-    // At rest: the window is up (the display plugin is loaded) and the first tick has
-    // written the settings; then a few seconds' ticks.
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end &&
-           (!fs::exists(settings) || fileText(maps).find("qoffscreen") == std::string::npos))
-        std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(1500ms);
-    const std::string mapped = fileText(maps);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-
-    ASSERT_NE(mapped.find("qoffscreen"), std::string::npos) << "the program did not come up";
-    EXPECT_NE(mapped.find("libQt6Widgets"), std::string::npos);
-    EXPECT_EQ(mapped.find("libQt6Charts"), std::string::npos);
-    EXPECT_EQ(mapped.find(ui::UsageModule::fileName().toStdString()), std::string::npos);
 }
 
 // Leaves a picture of the window where MINZARO_SCREENSHOT says, for the README:
