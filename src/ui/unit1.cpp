@@ -69,10 +69,9 @@ QLabel* MainWindow::label(QWidget* parent, const char* text, int x, int y) {
 }
 
 QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y) {
+    // Transparent, as a caption on a group box is: an opaque one would paint over the
+    // box's shading and its frame, which the labels reach.
     auto* l = new QLabel(parent);
-    // Opaque, so that the clock's change each second repaints the label alone and
-    // not the group box behind it.
-    l->setAutoFillBackground(true);
     l->move(x, y);
     l->setMinimumWidth(88);
     bind(l, field);

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -28,6 +30,44 @@ std::vector<std::string> labelTexts(QWidget& window) {
     for (auto* label : window.findChildren<QLabel*>())
         texts.push_back(label->text().toStdString());
     return texts;
+}
+
+QImage rendered(QWidget& widget, QWidget::RenderFlags flags) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(widget.palette().window().color());
+    widget.render(&image, QPoint(), QRegion(), flags);
+    return image;
+}
+
+// The labels the program writes reach the group boxes' side frames; the frames' lines
+// must show whole through them, whatever text they hold. (The captions' first row
+// touches the top line, as the original's layout places it.)
+TEST(MainWindow, the_labels_leave_the_group_box_frames_whole) {
+    MainWindowRig m;
+    m.rig.form.Label1.setText("Proxyserver");
+    m.rig.form.Label28.setText("1234.56 KByte/s");
+    m.window.show();
+    const auto boxes = m.window.findChildren<QGroupBox*>();
+    ASSERT_FALSE(boxes.empty());
+    for (QGroupBox* box : boxes) {
+        const QImage frame = rendered(*box, QWidget::DrawWindowBackground);
+        const QImage whole = rendered(*box, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const int background = qGray(box->palette().window().color().rgb());
+        int lineDots = 0;
+        int covered = 0;
+        const int w = frame.width();
+        const int h = frame.height();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool side = x < 4 || x >= w - 4 || y >= h - 4;
+                if (!side || qGray(frame.pixel(x, y)) > background - 15) continue;
+                ++lineDots;
+                if (whole.pixel(x, y) != frame.pixel(x, y)) ++covered;
+            }
+        }
+        EXPECT_GT(lineDots, 0) << box->title().toStdString();
+        EXPECT_EQ(covered, 0) << box->title().toStdString();
+    }
 }
 
 TEST(MainWindow, shows_the_captions_menu_and_status_bar) {
