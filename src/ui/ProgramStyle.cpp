@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
+#include <QWidget>
 #include <optional>
 
 namespace minzaro::ui {
@@ -71,6 +72,29 @@ void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
                                  QPainter* painter, const QWidget* widget) const {
     if (element == PE_FrameGroupBox && drawFusionGroupBoxFrame(option, painter, widget)) return;
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+QRect ProgramStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                   SubControl part, const QWidget* widget) const {
+    const auto* box =
+        control == CC_GroupBox ? qstyleoption_cast<const QStyleOptionGroupBox*>(option) : nullptr;
+    if (box == nullptr) return QProxyStyle::subControlRect(control, option, part, widget);
+    const qreal pixelRatio = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
+    for (const GroupBoxPart& kept : groupBoxParts_) {
+        if (kept.part == part && kept.rect == box->rect && kept.title == box->text &&
+            kept.font == box->fontMetrics && kept.features == box->features &&
+            kept.parts == box->subControls && kept.state == box->state &&
+            kept.direction == box->direction && kept.alignment == box->textAlignment &&
+            kept.lineWidth == box->lineWidth && kept.midLineWidth == box->midLineWidth &&
+            kept.pixelRatio == pixelRatio)
+            return kept.place;
+    }
+    const QRect place = QProxyStyle::subControlRect(control, option, part, widget);
+    if (groupBoxParts_.size() == kGroupBoxPartsKept) groupBoxParts_.erase(groupBoxParts_.begin());
+    groupBoxParts_.push_back({part, box->rect, box->text, box->fontMetrics, box->features,
+                              box->subControls, box->state, box->direction, box->textAlignment,
+                              box->lineWidth, box->midLineWidth, pixelRatio, place});
+    return place;
 }
 
 // As Fusion draws it, from the same image.

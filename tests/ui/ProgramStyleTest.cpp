@@ -27,7 +27,9 @@ TEST(ProgramStyle, draws_group_boxes_and_the_menu_bar_arrow_as_fusion_does) {
         const char* title;
         bool checkable;
     };
-    for (const Case& c : {Case{"", false}, Case{"Tarif", false}, Case{"", true}}) {
+    // One style for all: what it keeps of one box must not show in another.
+    for (const Case& c : {Case{"", false}, Case{"Tarif", false}, Case{"Online-Status", false},
+                          Case{"", true}, Case{"Tarif", true}}) {
         EXPECT_EQ(rendered(program.get(), QString::fromUtf8(c.title), c.checkable),
                   rendered(fusion.get(), QString::fromUtf8(c.title), c.checkable))
             << "title \"" << c.title << "\", checkable " << c.checkable;
