@@ -39,14 +39,19 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MINZARO_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
+if(MINZARO_URL)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MINZARO_URL})
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MINZARO_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads its display plugins, and the program libcanberra, at run time, so the
-# libraries cannot name them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcanberra0")
+# Qt loads its display plugins and its German texts, and the program libcanberra, at
+# run time, so the libraries cannot name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, libcanberra0")
 # The desktop's proxy setting is read with its own tool (gsettings) and schema;
 # without them the program runs, only without noticing a proxy.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager | ppp, libglib2.0-bin, gsettings-desktop-schemas")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libglib2.0-bin, gsettings-desktop-schemas")
+# What dials or ends the connection is the user's choice: a modem manager installed
+# unasked probes the serial ports that pppd's modems hang on.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "network-manager | ppp")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

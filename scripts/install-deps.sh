@@ -10,7 +10,7 @@ set -euo pipefail
 run=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-qpa-plugins libxkbcommon-dev
-  libcanberra-dev libglib2.0-bin gsettings-desktop-schemas
+  libcanberra-dev libglib2.0-bin gsettings-desktop-schemas qt6-translations-l10n
 )
 test=(libgtest-dev libgmock-dev qt6-svg-dev iproute2 util-linux dbus-daemon python3-dbusmock)
 bench=(iproute2 python3 vnstat)

@@ -13,6 +13,7 @@
 #include "platform/linux/LinuxSound.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
+#include "ui/GermanQtTexts.h"
 #include "ui/ProgramStyle.h"
 #include "ui/QtUserInterface.h"
 #include "ui/SettingsProblemReport.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     // must not end the program. Only the main window's close does.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new minzaro::ui::ProgramStyle);
+    minzaro::ui::installGermanQtTexts();
 
     using namespace minzaro;
     LinuxSettingsStore settings;

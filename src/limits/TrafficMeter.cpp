@@ -46,8 +46,10 @@ bool TrafficMeter::FormCreate() {
     return readable;
 }
 
-void TrafficMeter::Timer3Timer() {
+void TrafficMeter::Timer3Timer(std::chrono::milliseconds sinceLastSample) {
+    sinceLastSample_ = sinceLastSample;
     getPacketCounts(InDeltaWindow[DeltaWindowIndex], OutDeltaWindow[DeltaWindowIndex]);
+    sinceLastSample_ = kSampleInterval;
 }
 
 // "messen" may be changed while the program runs; the store answers from its
@@ -116,7 +118,13 @@ void TrafficMeter::getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta
     } else {
         state_.TrafficFirstSample = 0;
     }
-    form_.Label28.setText(Fixed2(ToKByte(static_cast<long double>(in))) + " KByte/s");
+    // The bytes of one sample interval: a sample taken sooner or later than that is
+    // scaled to it, so that the speed reads the same for the same steady rate.
+    const long double perInterval =
+        sinceLastSample_.count() > 0 ? static_cast<long double>(in) * kSampleInterval.count() /
+                                           static_cast<long double>(sinceLastSample_.count())
+                                     : static_cast<long double>(in);
+    form_.Label28.setText(Fixed2(ToKByte(perInterval)) + " KByte/s");
     form_.Label29.setText(Fixed2(ToKByte(static_cast<long double>(out))) + " KByte");
     outDelta = deltaOut(out);
     inDelta = deltaOut(in);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ class TrafficMeter {
 public:
     static constexpr int kNoRow = -1;
     static constexpr std::size_t kDeltaSlots = 31;
+    // The speed text tells the KByte of one such interval, however long the sample's
+    // own interval was: the program takes its samples with the second's wake-up.
+    static constexpr std::chrono::milliseconds kSampleInterval{1020};
 
     TrafficMeter(MainForm& form, TrackerState& state, InterfaceTable& table,
                  SettingsStore& settings, UserInterface& ui)
@@ -33,7 +37,8 @@ public:
     // The start-up: chooses the interface and takes the counters' base. False when
     // the interface table cannot be read at all, which stops the tracker's tick.
     [[nodiscard]] bool FormCreate();
-    void Timer3Timer();
+    // One sample, taken the given time after the one before.
+    void Timer3Timer(std::chrono::milliseconds sinceLastSample = kSampleInterval);
 
     // One sample. The deltas are the bytes since the previous sample, 0 when a new
     // base was taken; when nothing could be read they keep their values.
@@ -64,6 +69,7 @@ private:
     std::array<std::int32_t, kDeltaSlots> InDeltaWindow{};
     std::array<std::int32_t, kDeltaSlots> OutDeltaWindow{};
     std::size_t DeltaWindowIndex = 0;
+    std::chrono::milliseconds sinceLastSample_ = kSampleInterval;
 };
 
 }  // namespace minzaro

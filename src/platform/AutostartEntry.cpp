@@ -44,6 +44,31 @@ std::string execValue(const std::string& program) {
     return value;
 }
 
+// A desktop entry string, as TryExec takes the path: no quoting, only the escapes of
+// the entry's own syntax.
+std::string stringValue(const std::string& text) {
+    std::string value;
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            default:
+                value += c;
+        }
+    }
+    return value;
+}
+
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return {};
@@ -72,6 +97,11 @@ std::string AutostartEntry::text(const std::string& program) {
            "Type=Application\n"
            "Name=Minzaro\n"
            "Comment=Zählt Online-Zeit, Traffic und Kosten der Verbindung\n"
+           // A program removed since (its package, or a build folder) is then not
+           // started at every login.
+           "TryExec=" +
+           stringValue(program) +
+           "\n"
            "Exec=" +
            execValue(program) +
            "\n"

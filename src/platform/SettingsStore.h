@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,9 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     [[nodiscard]] virtual std::string read(std::string_view name) = 0;
+    // The value as read, or none when it was never written: for the values whose
+    // empty text means something other than their default.
+    [[nodiscard]] virtual std::optional<std::string> find(std::string_view name) = 0;
     // Writes the values in one access, in the order given.
     virtual void write(const std::vector<std::pair<std::string, std::string>>& values) = 0;
 

@@ -424,8 +424,8 @@ void TForm1::OnlineClockStep() {
     state.PrevTimeText = timeText;
 }
 
-void TForm1::Timer3Timer() {
-    meter.Timer3Timer();
+void TForm1::Timer3Timer(std::chrono::milliseconds sinceLastSample) {
+    meter.Timer3Timer(sinceLastSample);
 }
 
 // ---- the window's handlers ----

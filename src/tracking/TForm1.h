@@ -33,7 +33,8 @@ public:
 
     void Timer1Timer();  // the tick: thirteen stages
     void Timer2Timer();  // each second: the limit watch, then the online clock
-    void Timer3Timer();  // each 1020 ms: one traffic sample
+    // Each 1020 ms, or with the second's wake-up: one traffic sample.
+    void Timer3Timer(std::chrono::milliseconds sinceLastSample = TrafficMeter::kSampleInterval);
     [[nodiscard]] bool timer1Enabled() const { return timer1Enabled_; }
     // Ticks begun so far. A tick that ran under a box of another one shows as a jump
     // of more than one across that other tick.

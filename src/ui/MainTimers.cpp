@@ -37,6 +37,7 @@ void MainTimers::start() {
     while (first + 500 < kTrafficSampleMs)
         first += 1000;
     traffic_.start(first);
+    sinceSample_.start();
 }
 
 void MainTimers::requestTick() {
@@ -79,7 +80,8 @@ void MainTimers::runSecond() {
 
 void MainTimers::runTrafficSample() {
     traffic_.start(kTrafficSampleMs);
-    guard_.run("Timer3Timer", [this] { program_.Form1.Timer3Timer(); });
+    const std::chrono::milliseconds sinceLast{sinceSample_.restart()};
+    guard_.run("Timer3Timer", [this, sinceLast] { program_.Form1.Timer3Timer(sinceLast); });
 }
 
 }  // namespace minzaro::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -16,7 +17,8 @@ namespace minzaro::ui {
 // tariff ends). The clock and the limit watch run at the start of every second, the
 // traffic meter every 1020 ms within Qt's default timer tolerance: a sample due within
 // 5 % of its interval runs in the second's wake-up, so each second wakes the program
-// once, and each sample comes 1000 ms after the one before.
+// once, and each sample comes 1000 ms after the one before. The meter learns how long
+// after, so that its speed text still tells the bytes of 1020 ms.
 //
 // Each timer is single-shot and armed again before its work starts: a box shown by
 // that work runs a nested event loop, and a repeating timer would not fire again until
@@ -54,6 +56,7 @@ private:
     QTimer tick_;
     QTimer second_;
     QTimer traffic_;
+    QElapsedTimer sinceSample_;
 };
 
 }  // namespace minzaro::ui

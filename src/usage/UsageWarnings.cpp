@@ -1,5 +1,8 @@
 #include "usage/UsageWarnings.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "model/SettingsKeys.h"
 #include "usage/MonthStand.h"
 #include "usage/WarningMarks.h"
@@ -26,22 +29,37 @@ void markCrossings(LimitKind kind, const std::vector<int>& thresholds, const Mon
 
 }  // namespace
 
-// A value never written reads as empty, as does one the user emptied to switch the
-// warnings off. The first check, which finds no "warnung-stand" yet, writes the
-// default so that an empty value afterwards means off.
-std::string UsageWarnings::thresholdsText() {
-    if (!settings_.read(keys::kWarningMarks).empty())
-        return settings_.read(keys::kWarningThresholds);
-    std::string text = settings_.read(keys::kWarningThresholds);
-    if (text.empty()) text = kDefaultThresholds;
-    // No log yet: the first line the check sees is taken for the marks' log.
-    settings_.write(
-        {{keys::kWarningThresholds, text}, {keys::kWarningMarks, WarningMarks{}.text()}});
-    return text;
+// The default thresholds hold while "warnung" was never written: nothing is stored
+// before the user sets it. An empty value switches the warnings off. Words that do
+// not read are said once for each value the user writes.
+std::vector<int> UsageWarnings::thresholds() {
+    const std::optional<std::string> text = settings_.find(keys::kWarningThresholds);
+    if (!text) return warningThresholds(kDefaultThresholds);
+    std::vector<int> thresholds = warningThresholds(*text);
+    const std::vector<std::string> unread = unreadThresholdWords(*text);
+    if (unread.empty()) toldUnread_.clear();
+    if (unread.empty() || *text == toldUnread_) return thresholds;
+    toldUnread_ = *text;
+    std::string words;
+    for (const std::string& word : unread)
+        words += (words.empty() ? "\u201E" : ", \u201E") + word + "\u201C";
+    unreadProblem_ = "Der Wert \u201E" + *text + "\u201C von \u201E" + keys::kWarningThresholds +
+                     "\u201C ist keine Liste von Prozentzahlen von 1 bis 100, durch Leerzeichen "
+                     "getrennt (etwa \u201E80 90\u201C): " +
+                     words +
+                     (thresholds.empty() ? " gilt nicht, die Warnungen sind aus."
+                                         : " gilt nicht, die \u00FCbrigen gelten.");
+    return thresholds;
 }
 
 void UsageWarnings::check() {
-    const std::vector<int> thresholds = warningThresholds(thresholdsText());
+    const std::vector<int> levels = thresholds();
+    watch(levels);
+    // Told after the check, so that the thresholds that do read still warn.
+    if (!unreadProblem_.empty()) throw std::runtime_error(std::exchange(unreadProblem_, {}));
+}
+
+void UsageWarnings::watch(const std::vector<int>& thresholds) {
     if (thresholds.empty()) return;
     const TForm1& form1 = program_.Form1;
     if (form1.state.TimeLimitOn != 1 && form1.state.TrafficLimitOn != 1) return;
@@ -52,6 +70,8 @@ void UsageWarnings::check() {
     const MonthStand stand = monthStandOf(program_);
     markCrossings(LimitKind::Traffic, thresholds, stand, marks.fired, notifier_);
     markCrossings(LimitKind::Time, thresholds, stand, marks.fired, notifier_);
+    // Nothing has fired yet: nothing to keep, so nothing is written.
+    if (stored.empty() && marks.fired.empty()) return;
     if (marks.text() != stored) settings_.write(keys::kWarningMarks, marks.text());
 }
 

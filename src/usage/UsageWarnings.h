@@ -18,15 +18,19 @@ public:
     UsageWarnings(Program& program, SettingsStore& settings, Notifier& notifier)
         : program_(program), settings_(settings), notifier_(notifier) {}
 
-    // Once a second, beside the limit watch.
+    // Once a second, beside the limit watch. A "warnung" that does not read throws,
+    // once for each such value, after the warnings that do read have been checked.
     void check();
 
 private:
-    [[nodiscard]] std::string thresholdsText();
+    [[nodiscard]] std::vector<int> thresholds();
+    void watch(const std::vector<int>& thresholds);
 
     Program& program_;
     SettingsStore& settings_;
     Notifier& notifier_;
+    std::string toldUnread_;     // the value of "warnung" whose words were said not to read
+    std::string unreadProblem_;  // to be said after this check
 };
 
 }  // namespace minzaro

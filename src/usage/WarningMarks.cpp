@@ -8,18 +8,38 @@
 
 namespace minzaro {
 
+namespace {
+
+bool readsAsThreshold(const std::string& word, int& threshold) {
+    const IntegerReading reading = readInteger(word);
+    threshold = reading.value;
+    return reading.ok && reading.value >= 1 && reading.value <= 100;
+}
+
+}  // namespace
+
 std::vector<int> warningThresholds(const std::string& text) {
     std::vector<int> thresholds;
     std::istringstream words(text);
     std::string word;
+    int threshold = 0;
     while (words >> word) {
-        const IntegerReading reading = readInteger(word);
-        if (reading.ok && reading.value >= 1 && reading.value <= 100)
-            thresholds.push_back(reading.value);
+        if (readsAsThreshold(word, threshold)) thresholds.push_back(threshold);
     }
     std::sort(thresholds.begin(), thresholds.end());
     thresholds.erase(std::unique(thresholds.begin(), thresholds.end()), thresholds.end());
     return thresholds;
+}
+
+std::vector<std::string> unreadThresholdWords(const std::string& text) {
+    std::vector<std::string> unread;
+    std::istringstream words(text);
+    std::string word;
+    int threshold = 0;
+    while (words >> word) {
+        if (!readsAsThreshold(word, threshold)) unread.push_back(word);
+    }
+    return unread;
 }
 
 std::string logIdentityOf(const std::vector<std::string>& memo) {

@@ -12,6 +12,8 @@ namespace minzaro {
 // "warnung" ("80 90"): ascending, each once. Words that are no whole number from 1
 // to 100 are passed over; an empty text switches the warnings off.
 [[nodiscard]] std::vector<int> warningThresholds(const std::string& text);
+// The words of such a text that are passed over, in their order.
+[[nodiscard]] std::vector<std::string> unreadThresholdWords(const std::string& text);
 
 // Which log the warnings have fired for: the start (date and time) of its first
 // line. A log of another month, another file or one begun afresh after "&Neu" has

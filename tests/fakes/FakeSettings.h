@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,12 +21,15 @@ namespace minzaro::test {
 // access tries, as the tests' ticks stand for seconds.
 class FakeSettings : public SettingsStore {
 public:
-    std::string read(std::string_view name) override {
+    std::string read(std::string_view name) override { return find(name).value_or(std::string()); }
+
+    std::optional<std::string> find(std::string_view name) override {
         ++reads;
         look();
         if (const std::string* value = pendingValue(name)) return *value;
         const auto it = lastRead_.find(std::string(name));
-        return it == lastRead_.end() ? std::string() : it->second;
+        if (it == lastRead_.end()) return std::nullopt;
+        return it->second;
     }
 
     void write(const std::vector<std::pair<std::string, std::string>>& pairs) override {

@@ -77,6 +77,33 @@ TEST_F(TrafficMeterSampling, first_sample_after_a_reset_takes_the_base_and_the_s
     EXPECT_EQ(form.Label30.text(), "165996 byte");
 }
 
+TEST_F(TrafficMeterSampling,
+       speed_tells_the_bytes_of_one_1020_ms_interval_however_long_the_sample) {
+    // The same steady rate, sampled after 1020 ms, after the second's 1000 ms and after
+    // a late 2040 ms: the speed reads the same; the total counts what really passed.
+    const struct {
+        int intervalMs;
+        std::uint64_t bytes;
+        const char* speed;
+        const char* total;
+    } cases[] = {
+        {1020, 114996, "100.00 KByte/s", "100.00 KByte"},
+        {1000, 112741, "100.00 KByte/s", "98.04 KByte"},
+        {2040, 229992, "100.00 KByte/s", "200.00 KByte"},
+        {1000, 0, "0.00 KByte/s", "0.00 KByte"},
+    };
+    for (const auto& c : cases) {
+        startAndOpen();
+        setEth0(1000);
+        meter.Timer3Timer();  // the base
+        state.TrafficTotal = 0;
+        setEth0(1000 + c.bytes);
+        meter.Timer3Timer(std::chrono::milliseconds(c.intervalMs));
+        EXPECT_EQ(form.Label28.text(), c.speed) << c.intervalMs << " ms";
+        EXPECT_EQ(form.Label26.text(), c.total) << c.intervalMs << " ms";
+    }
+}
+
 // A laptop with an Ethernet card that dials out over a modem: while the dial-up
 // link is up its traffic counts, before and after it the adapter's again. Each
 // change of link takes a new base, so neither link's counters leak into the other.

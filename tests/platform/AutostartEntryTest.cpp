@@ -23,12 +23,16 @@ std::string contents(const fs::path& file) {
     return text.str();
 }
 
-std::string execLine(const std::string& entry) {
+std::string lineOf(const std::string& entry, const std::string& key) {
     std::istringstream lines(entry);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Exec=", 0) == 0) return line;
+        if (line.rfind(key + "=", 0) == 0) return line;
     }
     return {};
+}
+
+std::string execLine(const std::string& entry) {
+    return lineOf(entry, "Exec");
 }
 
 }  // namespace
@@ -90,20 +94,25 @@ TEST(AutostartEntry, an_entry_the_desktop_switched_off_counts_as_off_until_switc
     EXPECT_TRUE(entry.enabled());
 }
 
-TEST(AutostartEntry, a_program_path_with_blanks_or_special_characters_is_quoted) {
+TEST(AutostartEntry, names_the_program_to_try_and_quotes_a_path_with_blanks_or_special_characters) {
+    // TryExec names the same file, so that a removed program is not started at login.
     const struct {
         const char* program;
         const char* exec;
+        const char* tryExec;
     } cases[] = {
-        {"/opt/Minzaro 1.3/minzaro", R"(Exec="/opt/Minzaro 1.3/minzaro")"},
-        {"/home/x$y/minzaro", R"(Exec="/home/x\\$y/minzaro")"},
-        {"/home/a\"b/minzaro", R"(Exec="/home/a\\"b/minzaro")"},
-        {"/home/a\\b/minzaro", R"(Exec="/home/a\\\\b/minzaro")"},
-        {"/home/100%/minzaro", "Exec=/home/100%%/minzaro"},
+        {"/usr/bin/minzaro", "Exec=/usr/bin/minzaro", "TryExec=/usr/bin/minzaro"},
+        {"/opt/Minzaro 1.3/minzaro", R"(Exec="/opt/Minzaro 1.3/minzaro")",
+         "TryExec=/opt/Minzaro 1.3/minzaro"},
+        {"/home/x$y/minzaro", R"(Exec="/home/x\\$y/minzaro")", "TryExec=/home/x$y/minzaro"},
+        {"/home/a\"b/minzaro", R"(Exec="/home/a\\"b/minzaro")", "TryExec=/home/a\"b/minzaro"},
+        {"/home/a\\b/minzaro", R"(Exec="/home/a\\\\b/minzaro")", R"(TryExec=/home/a\\b/minzaro)"},
+        {"/home/100%/minzaro", "Exec=/home/100%%/minzaro", "TryExec=/home/100%/minzaro"},
     };
     TempDir dir{TempDir::asWorkingDirectory};
     for (const auto& c : cases) {
         EXPECT_EQ(execLine(AutostartEntry::text(c.program)), c.exec) << c.program;
+        EXPECT_EQ(lineOf(AutostartEntry::text(c.program), "TryExec"), c.tryExec) << c.program;
         // Where the desktop's own checker is installed, it accepts the entry.
         const fs::path file = dir.path() / "check.desktop";
         std::ofstream(file) << AutostartEntry::text(c.program);

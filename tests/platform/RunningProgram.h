@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,13 +12,21 @@ namespace minzaro::test {
 
 // The real program, started as a user starts it, on a settings folder of its own
 // ($XDG_CONFIG_HOME) and with no display; killed when it goes out of scope, however
-// the test ends.
+// the test ends. Given a file, its messages go there, "shown" among them once its
+// window is shown and the event loop runs.
 class RunningProgram {
 public:
-    explicit RunningProgram(const std::filesystem::path& configHome) : pid_(::fork()) {
+    explicit RunningProgram(const std::filesystem::path& configHome,
+                            const std::filesystem::path& messages = {})
+        : pid_(::fork()) {
         if (pid_ != 0) return;
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (!messages.empty()) {
+            ::setenv("MINZARO_REPORT_SHOWN", "1", 1);
+            const int file = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file >= 0) ::dup2(file, STDERR_FILENO);
+        }
         ::execl(MINZARO_BINARY, MINZARO_BINARY, static_cast<char*>(nullptr));
         ::_exit(127);
     }

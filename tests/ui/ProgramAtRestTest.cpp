@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "fakes/SettingsFileValue.h"
 #include "fakes/TempDir.h"
 #include "fakes/WaitFor.h"
 #include "platform/RunningProgram.h"
@@ -29,12 +28,14 @@ std::string mappedFiles(pid_t pid) {
 // and the desktop's proxy setting is read by the desktop's own tool, not by gio here.
 TEST(ProgramAtRest, holds_no_module_charts_image_plugins_or_gio) {
     TempDir home;
-    RunningProgram program(home.path());
-    const fs::path conf = home.path() / "traskel" / "minzaro.conf";
-    // The first tick writes the warning marks, after the window's first paint.
+    const fs::path messages = home.path() / "messages";
+    RunningProgram program(home.path(), messages);
+    // The window is shown and the event loop runs its first tick.
     ASSERT_TRUE(waitFor([&] {
-        return fs::exists(conf) && !settingsFileValue(conf, "warnung").empty();
-    })) << "the program wrote no settings";
+        std::ostringstream text;
+        text << std::ifstream(messages).rdbuf();
+        return text.str().find("shown ") != std::string::npos;
+    })) << "the window was not shown";
     ASSERT_NE(mappedFiles(program.pid()).find("libQt6Widgets"), std::string::npos);
 
     const std::string unneeded[] = {ui::UsageModule::fileName().toStdString(), "libQt6Charts",

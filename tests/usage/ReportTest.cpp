@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fakes/ProgramRun.h"
 #include "fakes/TempDir.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
@@ -13,31 +14,6 @@
 namespace minzaro::test {
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// The real program, with no display at all: the report must not need one.
-ProgramRun minzaro(const TempDir& dir, const std::string& args) {
-    const std::string folder = dir.path().string();
-    const std::string command = "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                                "-u QT_QPA_PLATFORM XDG_CONFIG_HOME='" + folder + "/config' " +
-                                MINZARO_BINARY + " " + args + " 2>'" + folder + "/err'";
-    ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    run.status = WEXITSTATUS(::pclose(pipe));
-    std::ifstream err(dir.path() / "err");
-    std::ostringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    return run;
-}
 
 // A month's log in December, the stored tariffs (one row, all day, every day, 2.5
 // cents a minute) and both limits on: 10 hours and 2048 MByte.
@@ -70,14 +46,14 @@ struct ReportRig {
 
 TEST(Report, prints_the_months_figures_and_the_limits_for_the_stored_log) {
     ReportRig rig;
-    const ProgramRun run = minzaro(rig.dir, "--bericht --stand 11.12.2026");
+    const ProgramRun run = runMinzaro(rig.dir, "--bericht --stand 11.12.2026");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, usageFixture("bericht.txt"));
 }
 
 TEST(Report, prints_the_same_as_json_with_numbers_as_numbers) {
     ReportRig rig;
-    const ProgramRun run = minzaro(rig.dir, "--bericht --json --stand 11.12.2026 dez.log");
+    const ProgramRun run = runMinzaro(rig.dir, "--bericht --json --stand 11.12.2026 dez.log");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, usageFixture("bericht.json"));
 }
@@ -94,7 +70,7 @@ TEST(Report, says_why_when_there_is_no_log_to_read) {
     ReportRig rig;
     std::filesystem::copy_file(rig.dir.path() / "dez.log", rig.dir.path() / "Xdez.log");
     for (const Case& c : cases) {
-        const ProgramRun run = minzaro(rig.dir, c.args);
+        const ProgramRun run = runMinzaro(rig.dir, c.args);
         EXPECT_EQ(run.status, 1) << c.args;
         EXPECT_EQ(run.out, "") << c.args;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -104,7 +80,7 @@ TEST(Report, says_why_when_there_is_no_log_to_read) {
 
 TEST(Report, help_lists_the_report_and_json) {
     ReportRig rig;
-    const ProgramRun run = minzaro(rig.dir, "--help");
+    const ProgramRun run = runMinzaro(rig.dir, "--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("--bericht [DATEI]"), std::string::npos);
     EXPECT_NE(run.out.find("--json"), std::string::npos);

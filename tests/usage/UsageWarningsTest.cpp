@@ -143,24 +143,63 @@ TEST(UsageWarnings, the_first_line_of_a_log_keeps_what_fired_while_it_was_empty)
     EXPECT_EQ(w.notifier.notes.size(), 1U);
 }
 
-TEST(UsageWarnings, thresholds_come_from_warnung_and_an_empty_value_switches_them_off) {
+TEST(UsageWarnings, thresholds_come_from_warnung_with_the_default_while_it_was_never_written) {
+    // Nothing is written before something fires: the default holds while "warnung" is absent.
     WarningsRig first;
+    first.useMinutes(100);
     first.warnings.check();
-    EXPECT_EQ(first.rig.settings.value("warnung"), "80 90");  // the default, written once
+    EXPECT_TRUE(first.rig.settings.values.empty());
+    first.useMinutes(490);
+    first.warnings.check();
+    EXPECT_EQ(first.titles(), std::vector<std::string>{"Minzaro: 80 % der Zeit verbraucht"});
+    EXPECT_FALSE(first.rig.settings.values.count("warnung"));
+    EXPECT_EQ(first.rig.settings.value("warnung-stand"), "zeit80|01.12.2026 08:00:00");
 
-    WarningsRig off;
-    off.rig.settings.values = first.rig.settings.values;
-    off.rig.settings.values["warnung"] = "";
-    off.useMinutes(590);
-    off.warnings.check();
-    EXPECT_TRUE(off.notifier.notes.empty());
+    const struct {
+        const char* value;
+        int minutes;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"", 590, {}},  // an empty value switches the warnings off, also at a first start
+        {"50 50", 300, {"Minzaro: 50 % der Zeit verbraucht"}},
+        {"  95\t", 580, {"Minzaro: 95 % der Zeit verbraucht"}},
+    };
+    for (const auto& c : cases) {
+        WarningsRig w;
+        w.rig.settings.values["warnung"] = c.value;
+        w.useMinutes(c.minutes);
+        EXPECT_NO_THROW(w.warnings.check()) << c.value;
+        EXPECT_EQ(w.titles(), c.titles) << c.value;
+        EXPECT_EQ(w.rig.settings.value("warnung"), c.value) << "never written over";
+    }
+}
 
-    WarningsRig own;
-    own.rig.settings.values = first.rig.settings.values;
-    own.rig.settings.values["warnung"] = "50 x 150 50";
-    own.useMinutes(300);
-    own.warnings.check();
-    EXPECT_EQ(own.titles(), std::vector<std::string>{"Minzaro: 50 % der Zeit verbraucht"});
+TEST(UsageWarnings, a_warnung_that_does_not_read_is_said_once_and_what_reads_still_warns) {
+    const struct {
+        const char* value;
+        const char* told;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"80,90", "\u201E80,90\u201C gilt nicht, die Warnungen sind aus.", {}},
+        {"50 x 150",
+         "\u201Ex\u201C, \u201E150\u201C gilt nicht, die \u00FCbrigen gelten.",
+         {"Minzaro: 50 % der Zeit verbraucht"}},
+    };
+    for (const auto& c : cases) {
+        WarningsRig w;
+        w.rig.settings.values["warnung"] = c.value;
+        w.useMinutes(590);
+        try {
+            w.warnings.check();
+            ADD_FAILURE() << c.value << " was not said";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.told), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(w.titles(), c.titles) << c.value;
+        EXPECT_NO_THROW(w.warnings.check()) << "said once";
+        w.rig.settings.values["warnung"] = std::string(c.value) + " ";  // written again
+        EXPECT_THROW(w.warnings.check(), std::runtime_error) << c.value;
+    }
 }
 
 TEST(UsageWarnings, a_limit_switched_off_or_of_zero_warns_nothing) {

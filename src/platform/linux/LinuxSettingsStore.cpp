@@ -55,9 +55,13 @@ std::string LinuxSettingsStore::defaultPath() {
 }
 
 std::string LinuxSettingsStore::read(std::string_view name) {
+    return find(name).value_or(std::string());
+}
+
+std::optional<std::string> LinuxSettingsStore::find(std::string_view name) {
     refresh(false);
     if (const std::string* value = pendingValue(name)) return *value;
-    return text_.value(name).value_or(std::string());
+    return text_.value(name);
 }
 
 void LinuxSettingsStore::write(const std::vector<std::pair<std::string, std::string>>& values) {

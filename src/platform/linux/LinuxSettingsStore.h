@@ -52,6 +52,7 @@ public:
     [[nodiscard]] static std::string defaultPath();
 
     [[nodiscard]] std::string read(std::string_view name) override;
+    [[nodiscard]] std::optional<std::string> find(std::string_view name) override;
     void write(const std::vector<std::pair<std::string, std::string>>& values) override;
     using SettingsStore::write;
     [[nodiscard]] std::string takeProblem() override;
