@@ -91,7 +91,7 @@ std::optional<std::string> dayOfCommandLine(const std::string& text) {
                                            std::chrono::month{static_cast<unsigned>(month)},
                                            std::chrono::day{static_cast<unsigned>(day)}};
     if (!date.ok()) return std::nullopt;
-    char form[16];
+    char form[40];  // room for any int, though the checks above keep them short
     std::snprintf(form, sizeof form, "%02d.%02d.%04d", day, month, year);
     return std::string(form);
 }
