@@ -111,6 +111,19 @@ TEST_F(SettingsStore, lives_in_the_users_config_folder_and_reads_empty_before_an
     EXPECT_FALSE(QFile::exists(QString::fromStdString(filePath())));
 }
 
+// An empty value may mean something of its own ("warnung=" switches the warnings off).
+TEST_F(SettingsStore, tells_a_value_written_empty_from_one_never_written) {
+    LinuxSettingsStore store;
+    EXPECT_EQ(store.find("warnung"), std::nullopt);
+    writeByHand("[General]\nwarnung=\ndfue=ppp0\n");
+    EXPECT_EQ(store.find("warnung"), "");
+    EXPECT_EQ(store.find("dfue"), "ppp0");
+    EXPECT_EQ(store.find("count"), std::nullopt);
+    store.write("messen", "");
+    EXPECT_EQ(store.find("messen"), "");
+    EXPECT_EQ(LinuxSettingsStore().find("messen"), "");
+}
+
 // The file stays what the program wrote before: QSettings reads our values, we read its.
 TEST_F(SettingsStore, values_round_trip_with_qsettings_ini_in_both_directions) {
     const std::vector<std::pair<std::string, std::string>> values = {
