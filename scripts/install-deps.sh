@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Minzaro needs for the given purposes:
-#   run    building and running the program (the default)
-#   test   the tests besides
-#   bench  the benchmarks besides
-#   ci     packaging checks and the fuzz build besides the tests
+#   run      building and running the program (the default)
+#   test     the tests besides
+#   bench    the benchmarks besides
+#   package  the Debian package besides (cpack reads the libraries with file and dpkg-shlibdeps)
+#   ci       packaging checks and the fuzz build besides the tests
 # Prints one line per step; apt's and dpkg's own output is shown only on failure.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ run=(
 )
 test=(libgtest-dev libgmock-dev qt6-svg-dev iproute2 util-linux dbus-daemon python3-dbusmock)
 bench=(iproute2 python3 vnstat)
+package=(file dpkg-dev)
 ci=(desktop-file-utils appstream lintian clang libclang-rt-14-dev xvfb)
 
 packages=("${run[@]}")
@@ -22,8 +24,9 @@ for purpose in "${@:-run}"; do
     run) ;;
     test) packages+=("${test[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
-    ci) packages+=("${test[@]}" "${ci[@]}") ;;
-    *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, ci)" >&2; exit 2 ;;
+    package) packages+=("${package[@]}") ;;
+    ci) packages+=("${test[@]}" "${package[@]}" "${ci[@]}") ;;
+    *) echo "install-deps.sh: unknown purpose '$purpose' (run, test, bench, package, ci)" >&2; exit 2 ;;
   esac
 done
 

@@ -4,7 +4,7 @@
 # the program is built with optimisation and debugging data, which the package strips.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v dpkg-shlibdeps >/dev/null || bash scripts/install-deps.sh run
+bash scripts/install-deps.sh run package
 export BUILD_DIR="${BUILD_DIR:-build-package}" BUILD_TYPE=RelWithDebInfo
 # Configured for /usr, where the package installs, so that the library folder the
 # program looks in for its "Statistik" module is the package's own.
