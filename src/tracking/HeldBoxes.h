@@ -20,6 +20,7 @@ public:
     void error(std::string_view text) override { box(Kind::Error, text); }
     void message(std::string_view text) override { box(Kind::Message, text); }
     void showModal(ModalDialog& dialog) override { screen_.showModal(dialog); }
+    bool question(std::string_view text) override { return screen_.question(text); }
 
     // Holds every box from now until the holder ends, then shows those it held.
     class Hold {

@@ -536,17 +536,21 @@ bool TForm1::FormClose() {
         services_.ui.information("Treenen Sie zuerst die Verbindung");
         return false;
     }
-    if (!logFile.holdsUnsavedEntries()) return true;
-    if (automaticSavingOn()) static_cast<void>(logFile.saveWaitingEntries());
-    keepWaitingEntries();
-    const std::size_t waiting = logFile.waitingEntries().size();
-    if (waiting == 0) return true;
-    services_.ui.information(
-        (waiting == 1 ? std::string("Eine Verbindung wartet")
-                      : std::to_string(waiting) + " Verbindungen warten") +
-        " noch darauf, in die Datei " + state.LogFileName +
-        " gespeichert zu werden; der letzte Versuch ist eben fehlgeschlagen. Sie bleiben in den "
-        "Einstellungen unter \"warten\" erhalten und werden beim nächsten Start gespeichert.");
+    // Entries that wait are safe in the settings; the user may still want them in the file.
+    while (logFile.holdsUnsavedEntries()) {
+        if (!state.LogFileName.empty()) static_cast<void>(logFile.saveWaitingEntries());
+        keepWaitingEntries();
+        const std::size_t waiting = logFile.waitingEntries().size();
+        if (waiting == 0) break;
+        const bool again = services_.ui.question(
+            (waiting == 1 ? std::string("Eine Verbindung wartet")
+                          : std::to_string(waiting) + " Verbindungen warten") +
+            " noch darauf, in die Datei " + state.LogFileName +
+            " gespeichert zu werden; der Versuch eben ist fehlgeschlagen. Sie bleiben in den "
+            "Einstellungen unter \"warten\" erhalten und werden beim nächsten Start "
+            "gespeichert.\n\nJetzt noch einmal versuchen?");
+        if (!again) break;
+    }
     return true;
 }
 
@@ -594,6 +598,7 @@ void TForm1::Berechnen3Click() {
 }
 void TForm1::berechnen2Click() {
     logFile.berechnen2Click();
+    keepWaitingEntries();
 }
 void TForm1::Berechnen1Click() {
     Button1Click();

@@ -44,7 +44,8 @@ public:
     [[nodiscard]] unsigned ticksStarted() const { return ticksStarted_; }
 
     // True when the window may close; refused with a message while not offline.
-    // Entries still waiting for a save are tried once more and, when they still wait, named.
+    // Entries still waiting for a save are tried once more; while they still wait, the
+    // user is told so and may have them tried again.
     [[nodiscard]] bool FormClose();
 
     void Edit1Change();

@@ -187,11 +187,12 @@ TEST(EveryConnection, a_flapping_link_then_a_kill_keeps_the_real_connection) {
     });
 }
 
-// While online, an editor replaces the log (saved by rename): one line corrected, one
-// added. The close must keep both edits and append the connection.
+// While the program waits in the notification area and a connection is up, an editor
+// replaces the log (saved by rename): one line corrected, one added. The close must keep
+// both edits and append the connection.
 TEST(EveryConnection, a_log_corrected_by_hand_while_online_keeps_the_users_edits) {
     Home home;
-    home.settings();
+    home.settings("0", true);
     storeUserLines(home, kUserLines);
     const Lines edited = {"01.12.2026   08:00:00   08:40:00   00:40 1.50 MByte", kUserLines[1],
                           "03.12.2026   10:00:00   10:10:00   00:10 2.00 MByte"};

@@ -242,12 +242,14 @@ TEST(LogFileTracking, waiting_entries_survive_a_restart_and_reach_the_file_once_
         t.rig.second();
     EXPECT_EQ(t.rig.form.Memo1.items(), entries);
     EXPECT_EQ(t.rig.form.ListView1.size(), 2u);
-    // A quit meanwhile says that they wait, and where.
+    // A quit meanwhile says that they wait, and where, and tries again while asked to.
     t.rig.ui.boxes.clear();
+    t.rig.ui.answers = {true};
     EXPECT_TRUE(t.rig.form1.FormClose());
-    ASSERT_EQ(t.rig.ui.boxes.size(), 1u);
-    EXPECT_NE(t.rig.ui.boxes[0].text.find("2 Verbindungen warten"), std::string::npos);
-    EXPECT_NE(t.rig.ui.boxes[0].text.find("\"warten\""), std::string::npos);
+    ASSERT_EQ(t.rig.ui.boxes.size(), 2u);
+    EXPECT_EQ(t.rig.ui.boxes[1].kind, "question");
+    EXPECT_NE(t.rig.ui.boxes[1].text.find("2 Verbindungen warten"), std::string::npos);
+    EXPECT_NE(t.rig.ui.boxes[1].text.find("\"warten\""), std::string::npos);
     std::filesystem::create_directory(folder);
     t.rig.second();
     EXPECT_EQ(decodedLog(path, path), entries);

@@ -37,9 +37,10 @@ struct Home {
     Home() { fs::create_directories(dir / "traskel"); }
 
     // Automatic loading and saving of the log, no start delay, dial-up links named dfue*.
-    void settings(const std::string& count = "0") const {
+    void settings(const std::string& count = "0", bool minimized = false) const {
         std::ofstream(conf) << "[General]\na-laden=1\na-speichern=1\ncount=" << count
-                            << "\ndatei-name=" << log.string() << "\ndfue=dfue*\nminimieren=0\n";
+                            << "\ndatei-name=" << log.string()
+                            << "\ndfue=dfue*\nminimieren=" << (minimized ? 1 : 0) << "\n";
     }
     [[nodiscard]] std::string journal() const { return settingsFileValue(conf, "tz"); }
     // The entries that wait for a save, as the settings keep them.
