@@ -80,6 +80,7 @@ void LogFile::load(std::vector<std::string> kept) {
     assignLog(linesOf(plain), kept);
     unread_.clear();
     known_ = lastRead_;
+    knownName_ = state_.LogFileName;
     added_ = unsaved_;
     replaceWhole_ = false;
 }
@@ -210,11 +211,13 @@ bool LogFile::takeInUnreadFile() {
     assignLog(linesOf(plain), collected);
     unread_.clear();
     known_ = lastRead_;
+    knownName_ = state_.LogFileName;
     return true;
 }
 
 void LogFile::takeInChangedFile() {
-    if (replaceWhole_ || !known_) return;
+    // Saved under another name than it was read from, the memo goes there whole.
+    if (replaceWhole_ || !known_ || knownName_ != state_.LogFileName) return;
     {
         const auto stored = readWholeFile(state_.LogFileName);
         // Gone: the save makes it anew. Unchanged: the memo holds what it holds.
@@ -256,6 +259,7 @@ void LogFile::writeMemo() {
     const std::string stored = storedFormOf(form_.Memo1.items(), state_.ScrambleKey);
     replaceFile(state_.LogFileName, stored);
     known_ = hashOf(stored);
+    knownName_ = state_.LogFileName;
     added_.clear();
     replaceWhole_ = false;
 }

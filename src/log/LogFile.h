@@ -97,6 +97,7 @@ private:
     // The file as the program last read or wrote it (a hash of its stored bytes), to see
     // a change made by someone else; none before the first load or save.
     std::optional<std::size_t> known_;
+    std::string knownName_;           // the name it was read or written under
     std::size_t lastRead_ = 0;        // the hash of the stored bytes readPlainText read last
     std::vector<std::string> added_;  // entries added since the file was last read or written
     bool replaceWhole_ = false;       // after "&Neu": the next save replaces the file's lines

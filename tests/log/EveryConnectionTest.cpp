@@ -79,8 +79,9 @@ TEST(EveryConnection, a_bad_stored_delay_under_its_open_box_loses_no_connection)
     });
 }
 
-// The log on a small disk that is full: the saves fail under their unanswered box, the
-// connections wait in the settings, survive a kill, and reach the file once there is room.
+// The log on a small disk that fills during a connection: the saves fail under their
+// unanswered box, the connections wait in the settings, survive a kill, and reach the file
+// once there is room again.
 TEST(EveryConnection, a_full_disk_keeps_the_connections_until_it_has_room_again) {
     Home home;
     const fs::path disk = home.dir / "klein";
@@ -95,18 +96,29 @@ TEST(EveryConnection, a_full_disk_keeps_the_connections_until_it_has_room_again)
         home.settings();
         storeUserLines(home, kUserLines);
         const fs::path filler = disk / "voll";
-        {
+        const auto fillTheDisk = [&] {
             std::ofstream out(filler, std::ios::binary);
             const std::string block(4096, 'x');
             for (int i = 0; i < 64 && out; ++i)
                 out << block;
-        }
-        std::string entries;
+        };
         {
             RunningProgram first(home.dir);
+            std::this_thread::sleep_for(1500ms);
             for (int connection = 1; connection <= 2; ++connection) {
-                std::string up, down;
-                if (auto failed = connectFor(home, 2s, up, down); !failed.empty()) return failed;
+                if (connection == 1) {
+                    // The disk fills while the first connection is up.
+                    NetnsTun link("dfue0");
+                    link.up();
+                    if (!waitFor([&] { return holdsConnection(home.journal()); }))
+                        return "no journal while online: " + readBytes(home.conf);
+                    fillTheDisk();
+                    std::this_thread::sleep_for(2s);
+                } else {
+                    std::string up, down;
+                    if (auto failed = connectFor(home, 2s, up, down); !failed.empty())
+                        return failed;
+                }
                 const auto waiting = [&] {
                     const std::string w = home.waiting();
                     return connection == 1 ? holdsConnection(w)

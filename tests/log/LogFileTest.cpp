@@ -368,6 +368,14 @@ TEST_F(LogFileCommands, a_save_after_a_change_on_disk_keeps_the_users_lines) {
     EXPECT_EQ(plainOnDisk(), corrected + "\r\n");
     EXPECT_TRUE(ui.boxes.empty());
 
+    // Saved under another name, the memo goes there whole, whatever that file held.
+    const std::string other = dir.file("kopie.log");
+    writeBytes(other, storedFormOf({kEntry2}, '/'));
+    state.LogFileName = other;
+    log.berechnen2Click();
+    EXPECT_EQ(plainTextOf(readBytes(other), '/'), corrected + "\r\n");
+    state.LogFileName = path;
+
     // "Neu" starts a log of its own: the next save replaces the file's lines.
     log.Berechnen3Click();
     form.Memo1.add(entry);
