@@ -1,6 +1,8 @@
 #include "log/DiskFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +73,11 @@ void syncDirectory(const std::string& directory) {
 }
 
 std::atomic<unsigned> replacementCounter{0};
+
+// The start of the names FileReplacement gives its new files beside the target.
+std::string replacementPrefix(const std::string& target) {
+    return directoryOf(target) + "/." + baseNameOf(target) + ".neu-";
+}
 
 }  // namespace
 
@@ -160,8 +167,7 @@ FileReplacement::FileReplacement(const std::string& name)
     // The rename below needs only the directory's permission: a write-protected
     // file would be replaced all the same unless its own permission is asked first.
     if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
-    const std::string prefix = directoryOf(target_) + "/." + baseNameOf(target_) + ".neu-" +
-                               std::to_string(::getpid()) + "-";
+    const std::string prefix = replacementPrefix(target_) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temp_ = prefix + std::to_string(replacementCounter++);
         // 0666 lets the umask decide, as for any new file.
@@ -208,6 +214,31 @@ void FileReplacement::commit() {
     if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
     committed_ = true;
     syncDirectory(directoryOf(target_));
+}
+
+void removeLeftoverReplacements(const std::string& name) {
+    const std::string target = resolvedTarget(name);
+    const std::string directory = directoryOf(target);
+    const std::string start = "." + baseNameOf(target) + ".neu-";
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string file = entry->d_name;
+        if (!file.starts_with(start)) continue;
+        // ".name.neu-PID-N": only a copy whose process is gone is left over.
+        const std::string rest = file.substr(start.size());
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos ||
+            rest.find_first_not_of("0123456789") != dash ||
+            rest.find_first_not_of("0123456789", dash + 1) != std::string::npos ||
+            dash + 1 == rest.size())
+            continue;
+        const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        static_cast<void>(::unlink((directory + "/" + file).c_str()));
+    }
+    ::closedir(dir);
 }
 
 void replaceFile(const std::string& name, std::string_view bytes) {

@@ -72,6 +72,11 @@ private:
     bool committed_ = false;
 };
 
+// Removes the new files that replacements of this file left when their process was
+// killed before its commit (they hold a whole copy of the file each); those of a
+// process that still runs stay. Failures are ignored: the copies only take space.
+void removeLeftoverReplacements(const std::string& name);
+
 // Replaces the file's content in one step: afterwards it holds the bytes, or,
 // after an exception, what it held before.
 void replaceFile(const std::string& name, std::string_view bytes);

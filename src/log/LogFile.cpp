@@ -1,6 +1,7 @@
 #include "log/LogFile.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <stdexcept>
 
@@ -19,6 +20,26 @@ std::vector<std::string> memoLinesOf(const std::vector<std::string_view>& stored
     for (const auto& line : storedLines)
         lines.push_back(fromWindows1252(line));
     return lines;
+}
+
+std::size_t hashOf(std::string_view stored) {
+    return std::hash<std::string_view>{}(stored);
+}
+
+// True when some line is an entry by the load's rules, or when no line holds more
+// than blanks: a file read under a key that is close to its own unscrambles to text
+// without control characters, and not one of its lines is an entry.
+bool yieldsEntries(std::string_view plain) {
+    bool blank = true;
+    for (const auto line : linesOf(plain)) {
+        if (listRowOf(line)) return true;
+        if (line.find_first_not_of(" \t") != std::string_view::npos) blank = false;
+    }
+    return blank;
+}
+
+void addOnce(std::vector<std::string>& lines, const std::string& line) {
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
 }
 
 std::string sentence(std::string text) {
@@ -44,10 +65,24 @@ void LogFile::Laden1Click() {
         ui_.error("Dateiname fehlt: Bitte geben Sie zuerst den Namen der Protokolldatei ein.");
         return;
     }
-    const std::string plain = readPlainText(name);
+    load({});
+}
+
+void LogFile::loadAutomatically() {
+    load(form_.Memo1.items());
+}
+
+void LogFile::load(std::vector<std::string> kept) {
+    const std::string plain = readPlainText(state_.LogFileName);
     // Entries that no save brought to a file have no other copy: they stay.
-    assignLog(linesOf(plain), unsaved_);
+    for (const auto& entry : unsaved_)
+        addOnce(kept, entry);
+    assignLog(linesOf(plain), kept);
     unread_.clear();
+    known_ = lastRead_;
+    knownName_ = state_.LogFileName;
+    added_ = unsaved_;
+    replaceWhole_ = false;
 }
 
 void LogFile::berechnen2Click() {
@@ -60,6 +95,7 @@ void LogFile::berechnen2Click() {
                                  " wird nicht überschrieben, weil sie sich nicht lesen lässt. " +
                                  sentence(unread_));
     }
+    takeInChangedFile();
     writeMemo();
     unsaved_.clear();
     reportedSaveProblem_.clear();
@@ -69,6 +105,8 @@ void LogFile::Berechnen3Click() {
     form_.Memo1.clear();
     form_.ListView1.clear();
     unsaved_.clear();
+    added_.clear();
+    replaceWhole_ = true;
 }
 
 void LogFile::AddItemToListView(const std::string& date, const std::string& start,
@@ -78,26 +116,53 @@ void LogFile::AddItemToListView(const std::string& date, const std::string& star
 }
 
 bool LogFile::saveAutomatically(const std::string& entry) {
-    unsaved_.push_back(entry);
-    if (!unread_.empty() && !takeInUnreadFile()) {
+    addOnce(unsaved_, entry);
+    addOnce(added_, entry);
+    return saveWaiting();
+}
+
+bool LogFile::saveWaitingEntries() {
+    return unsaved_.empty() || saveWaiting();
+}
+
+bool LogFile::saveWaiting() {
+    const auto unreadable = [this] {
         reportSaveProblem("Die Verbindung wurde nicht in die Datei " + state_.LogFileName +
                           " gespeichert, weil sich die Datei nicht lesen lässt. " +
                           sentence(unread_) +
                           "\n\nDie Einträge bleiben in der Liste und werden gespeichert, sobald "
                           "sich die Datei lesen lässt.");
         return false;
-    }
+    };
+    if (!unread_.empty() && !takeInUnreadFile()) return unreadable();
     try {
+        takeInChangedFile();
         writeMemo();
     } catch (const std::runtime_error& e) {
+        if (!unread_.empty()) return unreadable();
         reportSaveProblem("Die Verbindung wurde nicht gespeichert. " + sentence(e.what()) +
-                          "\n\nDie Einträge bleiben in der Liste und werden mit der nächsten "
-                          "Verbindung gespeichert.");
+                          "\n\nDie Einträge bleiben in der Liste und werden gespeichert, sobald "
+                          "sich die Datei wieder schreiben lässt.");
         return false;
     }
     unsaved_.clear();
     reportedSaveProblem_.clear();
     return true;
+}
+
+void LogFile::adoptWaitingEntries(const std::vector<std::string>& entries) {
+    for (const auto& entry : entries) {
+        addOnce(unsaved_, entry);
+        addOnce(added_, entry);
+        const auto& memo = form_.Memo1.items();
+        if (std::find(memo.begin(), memo.end(), entry) != memo.end()) continue;
+        form_.Memo1.add(entry);
+        if (auto row = listRowOf(toWindows1252(entry))) form_.ListView1.add(std::move(*row));
+    }
+}
+
+void LogFile::noteAddedEntry(const std::string& entry) {
+    addOnce(added_, entry);
 }
 
 void LogFile::loadMemoAutomatically() {
@@ -117,10 +182,12 @@ std::string LogFile::readPlainText(const std::string& name) {
         auto stored = readWholeFile(name);
         if (!stored) {
             createEmptyFile(name);
+            lastRead_ = hashOf({});
             return {};
         }
+        lastRead_ = hashOf(*stored);
         std::string plain = plainTextOf(std::move(*stored), state_.ScrambleKey);
-        if (!looksLikeLogText(plain)) {
+        if (!looksLikeLogText(plain) || !yieldsEntries(plain)) {
             throw std::runtime_error(
                 "Die Datei " + name +
                 " enthält keine lesbaren Einträge. Der Dateiname muss genau so geschrieben sein "
@@ -143,7 +210,22 @@ bool LogFile::takeInUnreadFile() {
     const std::vector<std::string> collected = form_.Memo1.items();
     assignLog(linesOf(plain), collected);
     unread_.clear();
+    known_ = lastRead_;
+    knownName_ = state_.LogFileName;
     return true;
+}
+
+void LogFile::takeInChangedFile() {
+    // Saved under another name than it was read from, the memo goes there whole.
+    if (replaceWhole_ || !known_ || knownName_ != state_.LogFileName) return;
+    {
+        const auto stored = readWholeFile(state_.LogFileName);
+        // Gone: the save makes it anew. Unchanged: the memo holds what it holds.
+        if (!stored || hashOf(*stored) == *known_) return;
+    }
+    const std::string plain = readPlainText(state_.LogFileName);
+    assignLog(linesOf(plain), added_);
+    known_ = lastRead_;
 }
 
 // The memo and the list from a file's lines by the load's rules, then the given
@@ -163,16 +245,23 @@ void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
     for (const auto& line : appended) {
         const auto fileLines = std::span(memo).first(fromFile);
         if (std::find(fileLines.begin(), fileLines.end(), line) != fileLines.end()) continue;
+        if (std::find(memo.begin() + static_cast<std::ptrdiff_t>(fromFile), memo.end(), line) !=
+            memo.end())
+            continue;
         memo.push_back(line);
-        if (auto row = listRowOf(toWindows1252(line)))
-            rows.push_back(std::move(*row));
+        if (auto row = listRowOf(toWindows1252(line))) rows.push_back(std::move(*row));
     }
     form_.Memo1.assign(std::move(memo));
     form_.ListView1.assign(std::move(rows));
 }
 
 void LogFile::writeMemo() {
-    replaceFile(state_.LogFileName, storedFormOf(form_.Memo1.items(), state_.ScrambleKey));
+    const std::string stored = storedFormOf(form_.Memo1.items(), state_.ScrambleKey);
+    replaceFile(state_.LogFileName, stored);
+    known_ = hashOf(stored);
+    knownName_ = state_.LogFileName;
+    added_.clear();
+    replaceWhole_ = false;
 }
 
 void LogFile::reportSaveProblem(const std::string& text) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/UserInterface.h"
 #include "model/MainForm.h"
 #include "model/TrackerState.h"
+#include "platform/UserInterface.h"
 
 namespace minzaro {
 
@@ -19,7 +21,10 @@ namespace minzaro {
 //
 // A file that could not be read is never written over: the memo does not hold
 // what it holds. Until it reads, the entries stay in the memo and the list; the
-// first save that can read it puts them after the file's own lines.
+// first save that can read it puts them after the file's own lines. A file that
+// someone changed since the program last read or wrote it (a hand correction in an
+// editor) is read again before a save: its lines stay, and the entries the program
+// added since go after them.
 class LogFile {
 public:
     LogFile(MainForm& form, TrackerState& state, UserInterface& ui)
@@ -41,10 +46,23 @@ public:
     // After an entry closed with automatic saving on: the memo becomes the file's
     // content, in its stored form. True when the file holds the entry now. A save
     // that fails or is held back is reported once for each reason, never thrown:
-    // the entry stays in the memo and goes to the file with the next save that works.
+    // the entry waits in the memo and goes to the file with the next save that works.
     [[nodiscard]] bool saveAutomatically(const std::string& entry);
+    // Tries once more to bring the waiting entries to the file; true when it holds them.
+    [[nodiscard]] bool saveWaitingEntries();
+    // The entries that wait for a save, oldest first.
+    [[nodiscard]] const std::vector<std::string>& waitingEntries() const { return unsaved_; }
+    // Entries that waited for a save when the program last ended: into the memo and the
+    // list (those they do not hold yet), and waiting again.
+    void adoptWaitingEntries(const std::vector<std::string>& entries);
+    // An entry the tick added to the memo, with automatic saving off: a later save
+    // that finds the file changed puts it after the file's lines.
+    void noteAddedEntry(const std::string& entry);
     // The automatic load at start: the memo takes the lines of the file, unpruned.
     void loadMemoAutomatically();
+    // The automatic load at start: as "&Laden", but an entry the memo holds already
+    // (one closed or restored before the load) stays after the file's lines.
+    void loadAutomatically();
     // The automatic load could not check or read the file: says so once, with the
     // reason, and keeps every later save from writing over the unread file.
     void automaticLoadFailed(const std::string& reason);
@@ -55,7 +73,13 @@ public:
 private:
     // The file's text, unscrambled, still in Windows-1252; a missing file is created
     // empty. A file that cannot be read is remembered as unread before this throws.
+    // A file that is not empty yet holds no entry is refused as unreadable too.
     [[nodiscard]] std::string readPlainText(const std::string& name);
+    void load(std::vector<std::string> kept);
+    // Before a save: the file's lines again when it changed since the program last read
+    // or wrote it, with the entries added since after them. Throws when it cannot be read.
+    void takeInChangedFile();
+    [[nodiscard]] bool saveWaiting();
     // Before the memo goes over a file that was not read: reads it and puts its
     // lines before the memo's. False (the reason remembered) when it still cannot be read.
     [[nodiscard]] bool takeInUnreadFile();
@@ -70,6 +94,13 @@ private:
     std::string unread_;                // why the log file could not be read; empty once it was
     std::vector<std::string> unsaved_;  // entries of automatic saves that did not reach the file
     std::string reportedSaveProblem_;   // the last save problem shown, to show each once
+    // The file as the program last read or wrote it (a hash of its stored bytes), to see
+    // a change made by someone else; none before the first load or save.
+    std::optional<std::size_t> known_;
+    std::string knownName_;           // the name it was read or written under
+    std::size_t lastRead_ = 0;        // the hash of the stored bytes readPlainText read last
+    std::vector<std::string> added_;  // entries added since the file was last read or written
+    bool replaceWhole_ = false;       // after "&Neu": the next save replaces the file's lines
 };
 
 }  // namespace minzaro

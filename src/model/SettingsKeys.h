@@ -20,6 +20,10 @@ inline constexpr const char* kJournalTraffic = "tz1";  // its traffic text, or "
 // A journal of another form than the program writes, set aside instead of lost.
 inline constexpr const char* kBrokenJournalEntry = "tz-defekt";
 inline constexpr const char* kBrokenJournalTraffic = "tz1-defekt";
+// Closed entries whose save did not reach the log file yet, oldest first, each a whole
+// log line, parted by kWaitingSeparator; empty when none waits.
+inline constexpr const char* kWaitingEntries = "warten";
+inline constexpr const char* kWaitingSeparator = " | ";
 
 // Whether the limit watches are on ("1"), as switched from their dialogs' menus.
 inline constexpr const char* kTimeLimitOn = "zeit-aktiv";

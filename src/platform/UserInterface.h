@@ -20,6 +20,12 @@ public:
     virtual void message(std::string_view text) = 0;      // plain message box, one OK button
     // Shows the dialog bound to this model; returns when it is closed, however.
     virtual void showModal(ModalDialog& dialog) = 0;
+    // A question box with "Ja" and "Nein": true when the user answered "Ja". Where no
+    // one can answer, the answer is "Nein".
+    virtual bool question(std::string_view text) {
+        static_cast<void>(text);
+        return false;
+    }
 };
 
 }  // namespace minzaro

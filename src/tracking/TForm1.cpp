@@ -6,6 +6,7 @@
 
 #include "log/Calendar.h"
 #include "log/CostCalculation.h"
+#include "log/DiskFile.h"
 #include "log/LogEntry.h"
 #include "log/Windows1252.h"
 #include "model/FieldArray.h"
@@ -79,6 +80,17 @@ void TForm1::FormCreate() {
 
 void TForm1::Timer1Timer() {
     if (!timer1Enabled_) return;
+    try {
+        const HeldBoxes::Hold hold(boxes_);
+        tickStages();
+    } catch (...) {
+        boxes_.showHeld();
+        throw;
+    }
+    boxes_.showHeld();
+}
+
+void TForm1::tickStages() {
     const unsigned tick = ++ticksStarted_;
     // A tick that ran inside this one (under a box a stage showed) did the later stages
     // with newer readings; this one ends after the stage it was in.
@@ -201,13 +213,15 @@ void TForm1::firstTickSettingsLoad() {
     const std::string minimize = settings.read(keys::kStartMinimized);
     if (minimize == "1") state.StartMinimized = 1;
     if (minimize == "0") state.StartMinimized = 0;
+    adoptWaitingEntries();
     if (settings.read(keys::kAutoLoad) != "1") return;
     form.CheckBox2.setChecked(true);
     if (settings.read(keys::kAutoSave) == "1") form.CheckBox1.setChecked(true);
-    form.Edit4.setText(settings.read(keys::kStartDelay));
+    // The log's name first: whatever the delay's check meets, a save knows its file.
     form.Edit1.setText(settings.read(keys::kLogFileName));
     state.LogFileName = form.Edit1.text();
     if (!form.Edit1.text().empty()) state.ScrambleKey = ScrambleKeyOf(form.Edit1.text());
+    form.Edit4.setText(settings.read(keys::kStartDelay));
     loadLogAutomatically();
 }
 
@@ -222,9 +236,10 @@ void TForm1::loadLogAutomatically() {
     }
     try {
         if (!logFile.CheckLogFile(state.LogFileName)) return;
-        logFile.loadMemoAutomatically();
+        // Copies of the log that a save killed before its end left beside it.
+        removeLeftoverReplacements(state.LogFileName);
         state.SettingsLoad = SettingsLoadState::Done;
-        logFile.Laden1Click();
+        logFile.loadAutomatically();
     } catch (const std::runtime_error& e) {
         state.SettingsLoad = SettingsLoadState::Done;
         logFile.automaticLoadFailed(e.what());
@@ -276,6 +291,7 @@ void TForm1::journal() {
         // The second look finds the journal empty: the restore wrote "-" to it.
         static_cast<void>(restoreJournal());
     }
+    retryWaitingEntries();
 }
 
 void TForm1::writeJournal() {
@@ -287,18 +303,38 @@ void TForm1::writeJournal() {
 
 // The journal stays until its entry is safe, so a kill at any moment of a close
 // finds it again at the next start. The entry may then be in the log already
-// (the kill came between the save and the journal's emptying): its date and start
-// name the connection, and it is not added twice.
+// (the kill came between the save and the journal's emptying): a close writes the
+// journal as the entry is logged, so the whole line names the connection, and a short
+// entry of the same second (a link that came up twice in it) never hides it.
 bool TForm1::restoreJournal() {
     const std::string entry = services_.settings.read(keys::kJournalEntry);
     if (entry.size() <= kOpenEntryLimit) return false;
-    const std::string traffic = services_.settings.read(keys::kJournalTraffic);
-    if (!isJournalText(entry) || !isTrafficText(traffic)) {
+    std::string traffic = services_.settings.read(keys::kJournalTraffic);
+    if (!isJournalText(entry)) {
         setAsideJournal(entry, traffic);
         return false;
     }
-    if (memoHoldsConnection(entry)) {
-        if (!(automaticSavingOn() && logFile.holdsUnsavedEntries())) emptyJournal();
+    if (!isTrafficText(traffic)) {
+        // The times alone count toward the costs and the time limit: the entry is logged
+        // with the traffic of a meter that has not counted, the text kept aside.
+        if (memoHoldsConnection(entry + " " + traffic)) {
+            emptyJournal();
+            return false;
+        }
+        const std::string zero(LogEntry::kZeroTraffic.substr(1));
+        services_.settings.write(
+            {{keys::kBrokenJournalTraffic, traffic}, {keys::kJournalTraffic, zero}});
+        boxes_.error(
+            "Der Traffic der gespeicherten Verbindung des letzten Programmlaufs ist "
+            "unlesbar. Die Verbindung wurde mit \"" +
+            zero +
+            "\" ins Protokoll übernommen; der Text bleibt in den Einstellungen "
+            "unter \"tz1-defekt\" erhalten.");
+        traffic = zero;
+    }
+    if (memoHoldsConnection(entry + " " + traffic)) {
+        // Its entry is in the file, or waits among the entries a restart finds.
+        emptyJournal();
         return false;
     }
     form.Edit3.setText(entry + " " + traffic);
@@ -317,18 +353,32 @@ void TForm1::setAsideJournal(const std::string& entry, const std::string& traffi
                               {keys::kJournalTraffic, kEmptyJournal}});
     if (journalSetAsideShown_) return;
     journalSetAsideShown_ = true;
-    services_.ui.error(
+    boxes_.error(
         "Die gespeicherte Verbindung des letzten Programmlaufs ist unlesbar und wurde nicht ins "
         "Protokoll übernommen. Ihr Text bleibt in den Einstellungen unter \"tz-defekt\" und "
         "\"tz1-defekt\" erhalten.");
 }
 
-bool TForm1::memoHoldsConnection(const std::string& journalText) const {
-    const LogEntry journal = LogEntry::parse(journalText);
-    const std::string start = OpenEntry(journal.date, journal.start) + " ";
+// The memo holds the journal's connection when it holds its very line, or a line of the
+// same date and start that has got at least as far: as long, to as late an end, with as
+// much traffic (the journal may be a second behind when its write at the close failed).
+// A short entry of the same second, a link that came up twice in it, is no such line.
+bool TForm1::memoHoldsConnection(const std::string& line) const {
     const auto& lines = form.Memo1.items();
-    return std::any_of(lines.rbegin(), lines.rend(),
-                       [&](const std::string& line) { return line.starts_with(start); });
+    if (std::find(lines.rbegin(), lines.rend(), line) != lines.rend()) return true;
+    const LogEntry journal = LogEntry::parse(line);
+    const auto span = [](const LogEntry& e) {
+        return (momentOf(e.date, e.end) - momentOf(e.date, e.start) + 86400) % 86400;
+    };
+    const auto minutes = [](const LogEntry& e) {
+        return leadingNumber(e.durationHours) * 60 + leadingNumber(e.durationMinutes);
+    };
+    return std::any_of(lines.rbegin(), lines.rend(), [&](const std::string& text) {
+        const LogEntry logged = LogEntry::parse(text);
+        return logged.date == journal.date && logged.start == journal.start &&
+               span(logged) >= span(journal) && minutes(logged) >= minutes(journal) &&
+               logged.kbyte() >= journal.kbyte();
+    });
 }
 
 bool TForm1::automaticSavingOn() const {
@@ -338,6 +388,47 @@ bool TForm1::automaticSavingOn() const {
 void TForm1::emptyJournal() {
     services_.settings.write(
         {{keys::kJournalEntry, kEmptyJournal}, {keys::kJournalTraffic, kEmptyJournal}});
+}
+
+// ---- entries waiting for a save ----
+
+// Entries whose save failed wait in the settings, apart from the journal that the next
+// connection writes: a restart finds them there, takes them into the memo and saves them.
+void TForm1::adoptWaitingEntries() {
+    if (waitingAdopted_) return;
+    waitingAdopted_ = true;
+    waitingStored_ = services_.settings.read(keys::kWaitingEntries);
+    std::vector<std::string> entries;
+    const std::string_view separator = keys::kWaitingSeparator;
+    std::string_view rest = waitingStored_;
+    while (!rest.empty()) {
+        const auto at = rest.find(separator);
+        const std::string_view entry = rest.substr(0, at);
+        if (entry.size() > kOpenEntryLimit) entries.emplace_back(entry);
+        if (at == std::string_view::npos) break;
+        rest.remove_prefix(at + separator.size());
+    }
+    logFile.adoptWaitingEntries(entries);
+}
+
+void TForm1::keepWaitingEntries() {
+    std::string value;
+    for (const auto& entry : logFile.waitingEntries()) {
+        if (!value.empty()) value += keys::kWaitingSeparator;
+        value += entry;
+    }
+    if (value == waitingStored_) return;
+    services_.settings.write(keys::kWaitingEntries, value);
+    waitingStored_ = value;
+}
+
+// Each offline second: the disk may have room again, the file may read again.
+void TForm1::retryWaitingEntries() {
+    if (!logFile.holdsUnsavedEntries() || !automaticSavingOn()) return;
+    // Before the automatic load has read the file, a save would go over its lines.
+    if (form.CheckBox2.checked() && state.SettingsLoad != SettingsLoadState::Done) return;
+    static_cast<void>(logFile.saveWaitingEntries());
+    keepWaitingEntries();
 }
 
 // ---- the three shared procedures ----
@@ -355,6 +446,11 @@ void TForm1::closingText() {
     const Duration d = Duration::ofClock(state.ClockHours, state.ClockMinutes, state.ClockSeconds);
     state.ClockHours = d.hours;
     state.ClockMinutes = d.minutes;
+    // The journal as the entry is logged: a restart after a kill in the close that finds
+    // this very line in the log knows its connection is there.
+    services_.settings.write(
+        {{keys::kJournalEntry, JournalText(form.Edit3.text(), state.TimeText, d)},
+         {keys::kJournalTraffic, form.Label26.text()}});
     form.Edit3.setText(LogEntry::format(form.Edit3.text(), state.TimeText, d, form.Label26.text()));
 }
 
@@ -367,11 +463,16 @@ void TForm1::completion(bool normalClose) {
                                   logged.traffic());
     }
     if (normalClose) form.Edit4.setText("30");
-    // Until the file holds the entry, the journal is its only copy outside the
-    // memo: it is emptied only after a save that worked.
-    const bool saved = !automaticSavingOn() || logFile.saveAutomatically(entry);
+    // Until the file or the waiting entries hold the entry, the journal is its only copy
+    // outside the memo: it is emptied only after that.
+    if (automaticSavingOn()) {
+        static_cast<void>(logFile.saveAutomatically(entry));
+        keepWaitingEntries();
+    } else {
+        logFile.noteAddedEntry(entry);
+    }
     if (form.CheckBox2.checked()) form.Edit4.setText(services_.settings.read(keys::kStartDelay));
-    if (saved) emptyJournal();
+    emptyJournal();
 }
 
 // ---- the online clock ----
@@ -431,9 +532,26 @@ void TForm1::Timer3Timer(std::chrono::milliseconds sinceLastSample) {
 // ---- the window's handlers ----
 
 bool TForm1::FormClose() {
-    if (form.Label1.text() == "Offline") return true;
-    services_.ui.information("Treenen Sie zuerst die Verbindung");
-    return false;
+    if (form.Label1.text() != "Offline") {
+        services_.ui.information("Treenen Sie zuerst die Verbindung");
+        return false;
+    }
+    // Entries that wait are safe in the settings; the user may still want them in the file.
+    while (logFile.holdsUnsavedEntries()) {
+        if (!state.LogFileName.empty()) static_cast<void>(logFile.saveWaitingEntries());
+        keepWaitingEntries();
+        const std::size_t waiting = logFile.waitingEntries().size();
+        if (waiting == 0) break;
+        const bool again = services_.ui.question(
+            (waiting == 1 ? std::string("Eine Verbindung wartet")
+                          : std::to_string(waiting) + " Verbindungen warten") +
+            " noch darauf, in die Datei " + state.LogFileName +
+            " gespeichert zu werden; der Versuch eben ist fehlgeschlagen. Sie bleiben in den "
+            "Einstellungen unter \"warten\" erhalten und werden beim nächsten Start "
+            "gespeichert.\n\nJetzt noch einmal versuchen?");
+        if (!again) break;
+    }
+    return true;
 }
 
 void TForm1::Edit1Change() {
@@ -449,8 +567,8 @@ void TForm1::Edit4Change() {
     }
     form.Edit4.setText("30");
     reloadStoredCount();
-    services_.ui.message(delay.ok ? "Es können nur positive Zahlen eingegeben werden"
-                                  : "Es können nur Zahlen eingegeben werden");
+    boxes_.message(delay.ok ? "Es können nur positive Zahlen eingegeben werden"
+                            : "Es können nur Zahlen eingegeben werden");
 }
 
 // With automatic loading on, bad input falls back to the stored delay, but only to
@@ -480,6 +598,7 @@ void TForm1::Berechnen3Click() {
 }
 void TForm1::berechnen2Click() {
     logFile.berechnen2Click();
+    keepWaitingEntries();
 }
 void TForm1::Berechnen1Click() {
     Button1Click();

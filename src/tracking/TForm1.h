@@ -9,10 +9,11 @@
 #include "limits/TAboutBox3.h"
 #include "limits/TrafficMeter.h"
 #include "log/LogFile.h"
-#include "tariffs/TAboutBox2.h"
 #include "model/MainForm.h"
-#include "tracking/Services.h"
 #include "model/TrackerState.h"
+#include "tariffs/TAboutBox2.h"
+#include "tracking/HeldBoxes.h"
+#include "tracking/Services.h"
 
 namespace minzaro {
 
@@ -31,7 +32,10 @@ public:
     // Creation: the traffic meter's start. A table that cannot be read stops the tick.
     void FormCreate();
 
-    void Timer1Timer();  // the tick: thirteen stages
+    // The tick: thirteen stages. The boxes they meet (a failed save, a journal set aside,
+    // a bad stored delay) are shown after the last one, so that every tick under any box
+    // still reads the time, opens and closes entries and writes the journal.
+    void Timer1Timer();
     void Timer2Timer();  // each second: the limit watch, then the online clock
     // Each 1020 ms, or with the second's wake-up: one traffic sample.
     void Timer3Timer(std::chrono::milliseconds sinceLastSample = TrafficMeter::kSampleInterval);
@@ -41,6 +45,8 @@ public:
     [[nodiscard]] unsigned ticksStarted() const { return ticksStarted_; }
 
     // True when the window may close; refused with a message while not offline.
+    // Entries still waiting for a save are tried once more; while they still wait, the
+    // user is told so and may have them tried again.
     [[nodiscard]] bool FormClose();
 
     void Edit1Change();
@@ -64,6 +70,7 @@ public:
     void OnlineClockStep();
 
 private:
+    void tickStages();
     void startMinimized();
     void tariffSplit(int weekday, const std::string& boundary);
     void limitSwitches();
@@ -77,9 +84,12 @@ private:
     void writeJournal();
     [[nodiscard]] bool restoreJournal();
     void setAsideJournal(const std::string& entry, const std::string& traffic);
-    [[nodiscard]] bool memoHoldsConnection(const std::string& journalText) const;
+    [[nodiscard]] bool memoHoldsConnection(const std::string& line) const;
     [[nodiscard]] bool automaticSavingOn() const;
     void emptyJournal();
+    void adoptWaitingEntries();
+    void keepWaitingEntries();
+    void retryWaitingEntries();
 
     void openEntry();
     void closingText();
@@ -91,9 +101,10 @@ private:
     TAboutBox1& timeDialog_;
     TAboutBox2& tariffDialog_;
     TAboutBox3& trafficDialog_;
+    HeldBoxes boxes_{services_.ui};
 
 public:
-    LogFile logFile{form, state, services_.ui};
+    LogFile logFile{form, state, boxes_};
     TrafficMeter meter{form, state, services_.interfaces, services_.settings, services_.ui};
     LimitWatch watch{
         form, state, timeDialog_, trafficDialog_, services_.hangUp, services_.sound, services_.ui};
@@ -110,6 +121,8 @@ private:
     bool loadingSettings_ = false;  // inside the first-tick settings load
     bool changingEntry_ = false;    // closing, splitting, opening or restoring an entry
     bool journalSetAsideShown_ = false;
+    bool waitingAdopted_ = false;
+    std::string waitingStored_;  // the waiting entries as last written to the settings
 };
 
 using MainWindowModel = TForm1;

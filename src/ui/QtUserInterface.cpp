@@ -1,6 +1,7 @@
 #include "ui/QtUserInterface.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/Bind.h"
 
@@ -24,6 +25,15 @@ void QtUserInterface::message(std::string_view s) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Minzaro"), text(s), QMessageBox::Ok,
                     parent_);
     box.exec();
+}
+
+bool QtUserInterface::question(std::string_view s) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Minzaro"), text(s),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void QtUserInterface::showModal(ModalDialog& dialog) {

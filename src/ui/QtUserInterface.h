@@ -17,6 +17,7 @@ public:
     void error(std::string_view text) override;
     void message(std::string_view text) override;
     void showModal(ModalDialog& dialog) override;
+    bool question(std::string_view text) override;
 
     // The window that shows a model; each window registers itself when it is built.
     void registerDialog(ModalDialog& model, QDialog* view) {

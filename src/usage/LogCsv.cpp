@@ -1,5 +1,6 @@
 #include "usage/LogCsv.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,29 @@ std::string isoMoment(const std::optional<std::chrono::year_month_day>& date,
     return isoDate(*date) + "T" + time;
 }
 
+bool isClockTime(const std::string& time) {
+    for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
+        if (!std::isdigit(static_cast<unsigned char>(time[i]))) return false;
+    return true;
+}
+
+int secondsOfDay(const std::string& time) {
+    return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
+           std::stoi(time.substr(6, 2));
+}
+
+// The end is logged as the clock showed it. It lies on the next day only when the
+// logged duration says so: the span to the end on the next day is within an hour (a
+// clock change) and a started minute of it. An end before the start on the same day is
+// a clock set back, or the autumn's change.
+bool endsNextDay(const UsageLine& usage) {
+    if (!isClockTime(usage.start) || !isClockTime(usage.end)) return usage.end < usage.start;
+    const std::int64_t sameDay = secondsOfDay(usage.end) - secondsOfDay(usage.start);
+    const std::int64_t nextDay = sameDay + 86400;
+    const std::int64_t logged = usage.minutes * 60;
+    return logged >= nextDay - 3600 - 60;
+}
+
 std::string recordOf(const std::string& line) {
     const UsageLine usage = usageLineOf(line);
     std::optional<std::chrono::year_month_day> startDate;
@@ -38,7 +62,7 @@ std::string recordOf(const std::string& line) {
         if (date.ok()) startDate = date;
     }
     std::optional<std::chrono::year_month_day> endDate = startDate;
-    if (startDate && isTime(usage.start) && isTime(usage.end) && usage.end < usage.start)
+    if (startDate && isTime(usage.start) && isTime(usage.end) && endsNextDay(usage))
         endDate = std::chrono::sys_days{*startDate} + std::chrono::days{1};
 
     std::string record = isoMoment(startDate, usage.start) + "," + isoMoment(endDate, usage.end);

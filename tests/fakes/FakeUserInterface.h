@@ -15,7 +15,7 @@ namespace minzaro::test {
 class FakeUserInterface : public UserInterface {
 public:
     struct Box {
-        std::string kind;  // "information", "error" or "message"
+        std::string kind;  // "information", "error", "message" or "question"
         std::string text;
     };
 
@@ -31,6 +31,15 @@ public:
         act(dialog);
     }
 
+    // Records the question and answers it as scripted, "Nein" when nothing is left.
+    bool question(std::string_view text) override {
+        box("question", text);
+        if (answers.empty()) return false;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+
     void nextShowing(std::function<void(ModalDialog&)> act) { script.push_back(std::move(act)); }
 
     [[nodiscard]] std::vector<std::string> texts() const {
@@ -43,6 +52,7 @@ public:
     std::vector<Box> boxes;
     std::vector<ModalDialog*> shown;
     std::deque<std::function<void(ModalDialog&)>> script;
+    std::deque<bool> answers;
 
 private:
     void box(const char* kind, std::string_view text) {

@@ -6,15 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "fakes/SettingsFileValue.h"
-#include "fakes/TempDir.h"
-#include "fakes/WaitFor.h"
-#include "log/FileBytes.h"
-#include "log/StoredLog.h"
-#include "log/Windows1252.h"
-#include "model/FieldArray.h"
-#include "platform/NetnsTun.h"
-#include "platform/RunningProgram.h"
+#include "log/ProgramHome.h"
 
 // The real program on a link that comes and goes, in a private network namespace:
 // each test starts it as a user would, on its own settings folder and log file.
@@ -22,77 +14,7 @@
 namespace minzaro::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The folder of one run: the settings under traskel/, and the log file beside it.
-struct Home {
-    TempDir folder;
-    fs::path dir = folder.path();
-    fs::path conf = dir / "traskel" / "minzaro.conf";
-    fs::path log = dir / "monat.log";
-
-    Home() { fs::create_directories(dir / "traskel"); }
-
-    // Automatic loading and saving of the log, no start delay, dial-up links named dfue*.
-    void settings() const {
-        std::ofstream(conf) << "[General]\na-laden=1\na-speichern=1\ncount=0\ndatei-name="
-                            << log.string() << "\ndfue=dfue*\nminimieren=0\n";
-    }
-    [[nodiscard]] std::string journal() const { return settingsFileValue(conf, "tz"); }
-    // The log's lines; its name is absolute, so its key is "/".
-    [[nodiscard]] std::vector<std::string> logLines() const {
-        const std::string plain = fromWindows1252(plainTextOf(readBytes(log), '/'));
-        const auto lines = linesOf(plain);
-        return {lines.begin(), lines.end()};
-    }
-};
-
-bool holdsConnection(const std::string& journal) {
-    return journal.size() > 22;
-}
-
-// The time of day as the program writes it, and in seconds for comparing.
-std::string timeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
-int secondsOf(const std::string& time) {
-    return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
-           std::stoi(time.substr(6, 2));
-}
-
-// Empty when the time lies within [from, to].
-std::string within(const std::string& what, const std::string& time, const std::string& from,
-                   const std::string& to) {
-    if (time.size() == 8 && secondsOf(from) <= secondsOf(time) && secondsOf(time) <= secondsOf(to))
-        return {};
-    return what + " " + time + " is not within " + from + " to " + to;
-}
-
-std::string field(const std::string& line, int i) {
-    FieldArray fields;
-    SplitFields(line, ' ', fields);
-    return fields.field(i);
-}
-
-// Brings a dial-up link up for a few seconds and down again: the program's entry
-// must show when, and for how long. The link exists only while NetnsTun lives.
-std::string connectFor(const Home& home, std::chrono::seconds length, std::string& up,
-                       std::string& down) {
-    NetnsTun link("dfue0");
-    up = timeNow();
-    link.up();
-    if (!waitFor([&] { return holdsConnection(home.journal()); }))
-        return "no journal was written while online: " + readBytes(home.conf);
-    std::this_thread::sleep_for(length);
-    down = timeNow();
-    return {};
-}
 
 TEST(JournalAfterKill, a_connection_killed_while_open_reaches_the_log_at_the_next_start) {
     Home home;
@@ -167,17 +89,11 @@ TEST(EndToEnd, a_log_saved_under_another_key_is_left_alone_while_tracking_goes_o
         RunningProgram program(home.dir);
         std::string up, down;
         if (auto failed = connectFor(home, 3s, up, down); !failed.empty()) return failed;
-        // Once the link is down the journal stops moving: it keeps the connection,
-        // which is in no file yet.
-        std::string last;
-        waitFor([&] {
-            const std::string now = home.journal();
-            const bool still = now == last;
-            last = now;
-            std::this_thread::sleep_for(1500ms);
-            return still;
-        });
-        if (!holdsConnection(last)) return "the journal lost the connection: " + last;
+        // Once the link is down the connection, which is in no file yet, waits in the
+        // settings for the file to read.
+        if (!waitFor([&] { return holdsConnection(home.waiting()); }))
+            return "the connection does not wait for a save: " + readBytes(home.conf);
+        std::this_thread::sleep_for(1500ms);
         if (readBytes(home.log) != before) return "the log file was written";
         return {};
     });

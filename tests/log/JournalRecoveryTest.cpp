@@ -198,29 +198,33 @@ TEST(JournalRecovery, a_journal_that_cannot_be_emptied_at_the_close_gives_one_en
 }
 
 // Only a journal of the program's own forms becomes a log line; any other text is
-// moved aside, where a person can still read it.
+// moved aside, where a person can still read it. Valid times with a broken traffic text
+// still count: the entry is logged with "0 KByte", the text kept aside.
 TEST(JournalRecovery, only_a_journal_of_the_journal_form_is_restored) {
+    enum class Outcome { Restored, TrafficAside, SetAside };
     struct Case {
         const char* what;
         std::string tz;
         std::string tz1;
-        bool restored;
+        Outcome outcome;
     };
     const Case cases[] = {
         {"as the program writes it", "16.12.2026   09:00:00   09:37:12   00:38", "3.52 MByte",
-         true},
+         Outcome::Restored},
         {"before the meter's first count", "16.12.2026   09:00:00   09:00:05   00:01", "0 KByte",
-         true},
+         Outcome::Restored},
         {"a two-digit year, a hundred hours", "16.12.26   09:00:00   13:37:12   100:38",
-         "1024.00 TByte", true},
+         "1024.00 TByte", Outcome::Restored},
         {"a control character", "16.12.2026   09:00:00\x01   09:37:12   00:38", "3.52 MByte",
-         false},
-        {"single blanks", "16.12.2026 09:00:00 09:37:12 00:38 x", "3.52 MByte", false},
-        {"not a journal at all", "Guten Tag, liebe Leserinnen und Leser", "3.52 MByte", false},
+         Outcome::SetAside},
+        {"single blanks", "16.12.2026 09:00:00 09:37:12 00:38 x", "3.52 MByte", Outcome::SetAside},
+        {"not a journal at all", "Guten Tag, liebe Leserinnen und Leser", "3.52 MByte",
+         Outcome::SetAside},
         {"a line end in the traffic", "16.12.2026   09:00:00   09:37:12   00:38", "3.52\r\nMByte",
-         false},
-        {"no traffic", "16.12.2026   09:00:00   09:37:12   00:38", "", false},
-        {"an unknown unit", "16.12.2026   09:00:00   09:37:12   00:38", "3.52 Mbit", false},
+         Outcome::TrafficAside},
+        {"no traffic", "16.12.2026   09:00:00   09:37:12   00:38", "", Outcome::TrafficAside},
+        {"an unknown unit", "16.12.2026   09:00:00   09:37:12   00:38", "3.52 Mbit",
+         Outcome::TrafficAside},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,17 +234,47 @@ TEST(JournalRecovery, only_a_journal_of_the_journal_form_is_restored) {
         r.tick();
         EXPECT_EQ(r.settings.value("tz"), "-");
         EXPECT_EQ(r.settings.value("tz1"), "-");
-        if (c.restored) {
-            EXPECT_EQ(r.form.Memo1.items(), Lines{c.tz + " " + c.tz1});
-            EXPECT_TRUE(r.ui.boxes.empty());
-        } else {
-            EXPECT_TRUE(r.form.Memo1.items().empty());
-            EXPECT_EQ(r.settings.value("tz-defekt"), c.tz);
-            EXPECT_EQ(r.settings.value("tz1-defekt"), c.tz1);
-            ASSERT_EQ(r.ui.boxes.size(), 1u);
-            EXPECT_NE(r.ui.boxes[0].text.find("tz-defekt"), std::string::npos);
+        switch (c.outcome) {
+            case Outcome::Restored:
+                EXPECT_EQ(r.form.Memo1.items(), Lines{c.tz + " " + c.tz1});
+                EXPECT_TRUE(r.ui.boxes.empty());
+                break;
+            case Outcome::TrafficAside:
+                EXPECT_EQ(r.form.Memo1.items(), Lines{c.tz + " 0 KByte"});
+                EXPECT_EQ(r.settings.value("tz-defekt"), "");
+                EXPECT_EQ(r.settings.value("tz1-defekt"), c.tz1);
+                ASSERT_EQ(r.ui.boxes.size(), 1u);
+                EXPECT_NE(r.ui.boxes[0].text.find("tz1-defekt"), std::string::npos);
+                break;
+            case Outcome::SetAside:
+                EXPECT_TRUE(r.form.Memo1.items().empty());
+                EXPECT_EQ(r.settings.value("tz-defekt"), c.tz);
+                EXPECT_EQ(r.settings.value("tz1-defekt"), c.tz1);
+                ASSERT_EQ(r.ui.boxes.size(), 1u);
+                EXPECT_NE(r.ui.boxes[0].text.find("tz-defekt"), std::string::npos);
+                break;
         }
     }
+}
+
+// A link that came up, dropped and came up again within one second leaves a short entry
+// of the same date and start as the real connection; a kill while the real one is open
+// must not take it for logged.
+TEST(JournalRecovery, a_short_entry_of_the_same_second_does_not_hide_the_killed_connection) {
+    TempDir dir{TempDir::asWorkingDirectory};
+    const std::string flap = "16.12.2026   09:00:00   09:00:00   00:00 0 KByte";
+    writeBytes(kLog, storedFormOf({kOldEntry, flap}, ScrambleKeyOf(kLog)));
+    Rig r;
+    loadAndSaveAutomatically(r);
+    r.settings.values["tz"] = "16.12.2026   09:00:00   09:02:10   00:03";
+    r.settings.values["tz1"] = "1.25 MByte";
+    r.clock.set("16.12.2026", "20:00:00");
+    r.second();
+    r.second();
+    const Lines expected = {kOldEntry, flap, "16.12.2026   09:00:00   09:02:10   00:03 1.25 MByte"};
+    EXPECT_EQ(r.form.Memo1.items(), expected);
+    EXPECT_EQ(fileLines(), expected);
+    EXPECT_EQ(r.settings.value("tz"), "-");
 }
 
 }  // namespace minzaro::test

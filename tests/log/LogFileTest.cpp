@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +13,7 @@
 
 #include "fakes/FakeUserInterface.h"
 #include "fakes/TempDir.h"
+#include "log/DiskFile.h"
 #include "log/FileBytes.h"
 #include "log/Scramble.h"
 #include "log/StoredLog.h"
@@ -341,6 +345,89 @@ TEST_F(LogFileCommands, automatic_load_takes_every_line_into_the_memo) {
     log.loadMemoAutomatically();
     EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kNoTraffic}));
     EXPECT_EQ(form.ListView1.size(), 0u);
+}
+
+// Someone changed the file since the program loaded it: the save reads it again, keeps
+// the user's lines as they are now and puts the program's new entries after them.
+TEST_F(LogFileCommands, a_save_after_a_change_on_disk_keeps_the_users_lines) {
+    storeLog({kEntry1});
+    log.Laden1Click();
+    const std::string corrected = "14.12.2003   09:05:03   10:20:00   01:15 3.52 MByte";
+    const std::string added = "13.12.2003   07:00:00   07:10:00   00:10 0 KByte";
+    storeLog({corrected, added});
+    const std::string entry = "17.12.2003   08:00:00   08:10:00   00:10 1.00 MByte";
+    form.Memo1.add(entry);
+    EXPECT_TRUE(log.saveAutomatically(entry));
+    EXPECT_EQ(plainOnDisk(), corrected + "\r\n" + added + "\r\n" + entry + "\r\n");
+    EXPECT_EQ(form.Memo1.items(), (Lines{corrected, added, entry}));
+    EXPECT_EQ(form.ListView1.size(), 3u);
+
+    // Changed once more, saved by hand: again the file's lines first.
+    storeLog({corrected});
+    log.berechnen2Click();
+    EXPECT_EQ(plainOnDisk(), corrected + "\r\n");
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // Saved under another name, the memo goes there whole, whatever that file held.
+    const std::string other = dir.file("kopie.log");
+    writeBytes(other, storedFormOf({kEntry2}, '/'));
+    state.LogFileName = other;
+    log.berechnen2Click();
+    EXPECT_EQ(plainTextOf(readBytes(other), '/'), corrected + "\r\n");
+    state.LogFileName = path;
+
+    // "Neu" starts a log of its own: the next save replaces the file's lines.
+    log.Berechnen3Click();
+    form.Memo1.add(entry);
+    log.berechnen2Click();
+    EXPECT_EQ(plainOnDisk(), entry + "\r\n");
+}
+
+// A file that is not empty but of which no line is an entry (a similar key unscrambles it
+// to text without control characters) is refused as unreadable, by every save.
+TEST_F(LogFileCommands, a_file_without_any_entry_is_refused_and_never_written_over) {
+    for (const char* plain : {"Notizen zum Monat\r\nnoch eine Zeile\r\n",
+                              "14.12.2003   9:05:03   10:17:14   01:12 3.52 MByte\r\n"}) {
+        SCOPED_TRACE(plain);
+        storePlain(plain);
+        const std::string stored = readBytes(path);
+        form.Memo1.clear();
+        ui.boxes.clear();
+        LogFile fresh{form, state, ui};
+        EXPECT_THROW(fresh.Laden1Click(), std::runtime_error);
+        form.Memo1.add(kEntry2);
+        EXPECT_FALSE(fresh.saveAutomatically(kEntry2));
+        EXPECT_THROW(fresh.berechnen2Click(), std::runtime_error);
+        EXPECT_EQ(readBytes(path), stored);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_NE(ui.boxes[0].text.find("keine lesbaren"), std::string::npos);
+    }
+    // Blank lines, or an entry of "0 KByte", are a log.
+    for (const char* plain :
+         {"\r\n  \r\n", "02.12.2026   19:00:00   19:05:00   00:05 0 KByte\r\n"}) {
+        storePlain(plain);
+        EXPECT_NO_THROW(log.Laden1Click()) << plain;
+    }
+}
+
+// A save killed before its rename leaves a whole copy of the log beside it; the next
+// start removes it, but not the copy of a save that is still running.
+TEST_F(LogFileCommands, copies_left_by_a_killed_save_are_removed) {
+    storeLog({kEntry1});
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string left = ".verbindungen.log.neu-" + std::to_string(gone) + "-0";
+    const std::string running = ".verbindungen.log.neu-" + std::to_string(::getppid()) + "-3";
+    for (const auto& name : {left, running, std::string(".anders.log.neu-1-0")})
+        writeBytes(dir.file(name), "kopie");
+    removeLeftoverReplacements(path);
+    Lines kept = dir.entries();
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (Lines{".anders.log.neu-1-0", running, "verbindungen.log"}));
 }
 
 }  // namespace minzaro::test

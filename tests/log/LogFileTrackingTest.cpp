@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
@@ -70,7 +71,7 @@ TEST(LogFileTracking, closed_connection_reaches_the_file_in_its_stored_form) {
     EXPECT_TRUE(t.rig.ui.boxes.empty());
 }
 
-TEST(LogFileTracking, failed_automatic_save_keeps_one_entry_and_its_journal_and_reports_once) {
+TEST(LogFileTracking, failed_automatic_save_keeps_one_waiting_entry_and_reports_once) {
     TempDir dir;
     Tracking t;
     t.saveAutomaticallyTo(dir.path());  // a directory: the save cannot replace it
@@ -83,7 +84,9 @@ TEST(LogFileTracking, failed_automatic_save_keeps_one_entry_and_its_journal_and_
     EXPECT_EQ(t.rig.form.ListView1.size(), 1u);
     ASSERT_EQ(t.rig.ui.boxes.size(), 1u);
     EXPECT_NE(t.rig.ui.boxes[0].text.find("konnte nicht gespeichert werden"), std::string::npos);
-    EXPECT_GT(t.rig.settings.value("tz").size(), 22u) << "the entry's only copy outside the memo";
+    // The entry's only copy outside the memo, where the next connection's journal leaves it.
+    EXPECT_EQ(t.rig.settings.value("warten"), t.rig.form.Memo1.items()[0]);
+    EXPECT_EQ(t.rig.settings.value("tz"), "-");
     EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -178,7 +181,9 @@ TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on
         EXPECT_NE(t.rig.ui.boxes[1].text.find(path), std::string::npos);
         EXPECT_NE(t.rig.ui.boxes[1].text.find(c.notSaved), std::string::npos)
             << t.rig.ui.boxes[1].text;
-        EXPECT_GT(t.rig.settings.value("tz").size(), 22u);
+        const Lines memo = t.rig.form.Memo1.items();
+        EXPECT_EQ(t.rig.settings.value("warten"), memo[memo.size() - 2] + " | " + memo.back())
+            << "the new entries wait where a restart finds them";
 
         t.rig.form.Edit1.setText("anders.log");
         t.tick();
@@ -206,6 +211,51 @@ TEST(LogFileTracking, entries_kept_while_the_log_was_unreadable_are_saved_once_i
     EXPECT_EQ(decodedLog("monat.log", spelledFirst), memo);
     EXPECT_EQ(t.rig.form.ListView1.size(), 3u);
     EXPECT_EQ(t.rig.settings.value("tz"), "-");
+}
+
+// Saves that fail leave their entries waiting in the settings, apart from the journal:
+// a restart takes them in, every offline second tries again, and once the file can be
+// written they are in it, each once.
+TEST(LogFileTracking, waiting_entries_survive_a_restart_and_reach_the_file_once_it_can_be_written) {
+    TempDir dir;
+    const std::string folder = dir.file("fehlt");
+    const std::string path = folder + "/monat.log";
+    std::map<std::string, std::string> stored;
+    Lines entries;
+    {
+        Tracking t;
+        t.saveAutomaticallyTo(path);  // its folder does not exist: every save fails
+        t.connect(5);
+        t.rig.clock.advance(60);
+        t.connect(8);
+        entries = t.rig.form.Memo1.items();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(t.rig.settings.value("warten"), entries[0] + " | " + entries[1]);
+        EXPECT_EQ(t.rig.settings.value("tz"), "-");
+        stored = t.rig.settings.values;
+    }
+    Tracking t;
+    t.rig.settings.values = stored;
+    t.rig.settings.values["a-laden"] = "1";
+    t.rig.settings.values["datei-name"] = path;
+    for (int i = 0; i < 3; ++i)
+        t.rig.second();
+    EXPECT_EQ(t.rig.form.Memo1.items(), entries);
+    EXPECT_EQ(t.rig.form.ListView1.size(), 2u);
+    // A quit meanwhile says that they wait, and where, and tries again while asked to.
+    t.rig.ui.boxes.clear();
+    t.rig.ui.answers = {true};
+    EXPECT_TRUE(t.rig.form1.FormClose());
+    ASSERT_EQ(t.rig.ui.boxes.size(), 2u);
+    EXPECT_EQ(t.rig.ui.boxes[1].kind, "question");
+    EXPECT_NE(t.rig.ui.boxes[1].text.find("2 Verbindungen warten"), std::string::npos);
+    EXPECT_NE(t.rig.ui.boxes[1].text.find("\"warten\""), std::string::npos);
+    std::filesystem::create_directory(folder);
+    t.rig.second();
+    EXPECT_EQ(decodedLog(path, path), entries);
+    EXPECT_EQ(t.rig.settings.value("warten"), "");
+    t.rig.second();
+    EXPECT_EQ(decodedLog(path, path), entries);
 }
 
 }  // namespace minzaro::test
