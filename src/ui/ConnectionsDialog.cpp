@@ -144,10 +144,12 @@ void addConnectionsMenu(QMainWindow& window, ConnectionChoice& model, HandlerGua
         if (action->text() != QStringLiteral("&Optionen") || action->menu() == nullptr) continue;
         action->menu()->addAction(QStringLiteral("&Verbindungen …"), &window,
                                   [&window, &model, &guard] {
-                                      auto* dialog = window.findChild<ConnectionsDialog*>();
-                                      if (dialog == nullptr)
-                                          dialog = new ConnectionsDialog(model, guard, &window);
-                                      dialog->exec();
+                                      guard.run("VerbindungenClick", [&window, &model, &guard] {
+                                          auto* dialog = window.findChild<ConnectionsDialog*>();
+                                          if (dialog == nullptr)
+                                              dialog = new ConnectionsDialog(model, guard, &window);
+                                          dialog->exec();
+                                      });
                                   });
         return;
     }
