@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/linux/LinuxConnectionSource.h"
 #include "platform/linux/LinuxHangUp.h"
 #include "platform/linux/LinuxInterfaceTable.h"
+#include "platform/linux/LinuxLinkCatalog.h"
 #include "platform/linux/NetworkManagerMetered.h"
 
 namespace minzaro::test {
@@ -107,6 +109,20 @@ TEST(MeteredLinks, a_link_counts_while_network_manager_calls_it_metered_and_acti
     InterfaceRow row;
     ASSERT_TRUE(table.readByName("usb0", row));
     EXPECT_TRUE(row.dialLink) << "the meter measures the metered link";
+
+    // The "Verbindungen" dialog's list: every link but the loopback, with NetworkManager's word.
+    LinuxLinkCatalog catalog(&follower.metered.links());
+    std::map<std::string, LinkDescription> listed;
+    for (const LinkDescription& link : catalog.links())
+        listed[link.name] = link;
+    EXPECT_EQ(listed.size(), 6u);
+    EXPECT_FALSE(listed.contains("lo"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(listed[c.link].metered, c.metered == kYes || c.metered == kGuessYes);
+        EXPECT_TRUE(listed[c.link].up);
+        EXPECT_EQ(listed[c.link].kind, "Punkt-zu-Punkt");
+    }
 
     // A name the user chose counts whatever NetworkManager says of it.
     settings.values["dfue"] = "wlan0";
