@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 #include "CommandLine.h"
 #include "platform/linux/DesktopNotifications.h"
@@ -9,10 +10,14 @@
 #include "platform/linux/LinuxConnectionSource.h"
 #include "platform/linux/LinuxHangUp.h"
 #include "platform/linux/LinuxInterfaceTable.h"
+#include "platform/linux/LinuxLinkCatalog.h"
 #include "platform/linux/LinuxSettingsStore.h"
 #include "platform/linux/LinuxSound.h"
+#include "platform/linux/NetworkManagerMetered.h"
+#include "tracking/ConnectionChoice.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
+#include "ui/ConnectionsDialog.h"
 #include "ui/GermanQtTexts.h"
 #include "ui/ProgramStyle.h"
 #include "ui/QtUserInterface.h"
@@ -35,9 +40,15 @@ int main(int argc, char** argv) {
     using namespace minzaro;
     LinuxSettingsStore settings;
     LinuxClock clock;
-    LinuxConnectionSource connection(settings);
-    LinuxInterfaceTable interfaces(settings);
-    LinuxHangUp hangUp(settings);
+    // A link NetworkManager calls metered is a connection like a dial-up link; its
+    // change wakes the tick as a link's change does.
+    std::function<void()> wakeTick;
+    NetworkManagerMetered metered([&wakeTick] {
+        if (wakeTick) wakeTick();
+    });
+    LinuxConnectionSource connection(settings, &metered.links());
+    LinuxInterfaceTable interfaces(settings, &metered.links());
+    LinuxHangUp hangUp(settings, {}, &metered.links());
     LinuxSound sound;
     ui::QtUserInterface ui;
     Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
@@ -45,9 +56,13 @@ int main(int argc, char** argv) {
     Program program(services);
 
     ui::Windows windows(program, guard, ui);
+    LinuxLinkCatalog linkCatalog(&metered.links());
+    ConnectionChoice connectionChoice(settings, linkCatalog);
+    ui::addConnectionsMenu(windows.mainWindow(), connectionChoice, guard);
     ui::reportSettingsProblems(windows.mainWindow().timers(), settings, guard);
     // The tick runs when one of its inputs may have changed: a link, the settings file,
     // a control the user edits, the second of the clock.
+    wakeTick = [&windows] { windows.mainWindow().timers().requestTick(); };
     ui::TickSources tickSources(windows.mainWindow().timers(),
                                 {[&connection] { return connection.linkEventSocket(); },
                                  [&connection] { connection.takeLinkEvents(); }},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,7 +72,7 @@ inline void bind(QLineEdit* edit, TextField& field, const Binding& binding,
 
 // A check box and its field follow each other; a tick from any source (a click, the
 // keyboard, a screen reader's toggle) runs the field's click handler.
-inline void bind(QCheckBox* box, CheckField& field, const Binding& binding,
+inline void bind(QAbstractButton* box, CheckField& field, const Binding& binding,
                  std::string handlerName) {
     auto fromCode = std::make_shared<bool>(false);
     auto show = [box, &field, fromCode] {
@@ -83,7 +84,7 @@ inline void bind(QCheckBox* box, CheckField& field, const Binding& binding,
     };
     keepWhileAlive(box, field.viewChanged.connect(show));
     QObject::connect(
-        box, &QCheckBox::toggled, box,
+        box, &QAbstractButton::toggled, box,
         [&field, fromCode, binding, handlerName = std::move(handlerName)](bool checked) {
             if (*fromCode) return;
             binding.changed(handlerName, [&field, checked] { field.setChecked(checked); });

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -43,6 +47,27 @@ private:
 
     std::string name_;
     int fd_ = -1;
+};
+
+// A network namespace of this thread alone, for as long as the object lives: the links
+// the test makes are the only ones. Unlike runInPrivateNetns, Qt may run meanwhile.
+class ThreadNetns {
+public:
+    ThreadNetns() : home_(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC)) {
+        entered_ = home_ >= 0 && ::unshare(CLONE_NEWNET) == 0;
+    }
+    ~ThreadNetns() {
+        if (entered_) static_cast<void>(::setns(home_, CLONE_NEWNET));
+        if (home_ >= 0) ::close(home_);
+    }
+    ThreadNetns(const ThreadNetns&) = delete;
+    ThreadNetns& operator=(const ThreadNetns&) = delete;
+
+    [[nodiscard]] bool entered() const { return entered_; }
+
+private:
+    int home_;
+    bool entered_ = false;
 };
 
 }  // namespace minzaro::test

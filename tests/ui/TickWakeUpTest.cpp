@@ -105,26 +105,6 @@ TEST(TickWakeUps, a_hand_edit_of_the_settings_file_and_a_typed_edit_each_cause_o
     EXPECT_EQ(p.program.Form1.state.LogFileName, "monat.log");
 }
 
-// A network namespace of this thread alone: the links the test makes are the only ones.
-class ThreadNetns {
-public:
-    ThreadNetns() : home_(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC)) {
-        entered_ = home_ >= 0 && ::unshare(CLONE_NEWNET) == 0;
-    }
-    ~ThreadNetns() {
-        if (entered_) static_cast<void>(::setns(home_, CLONE_NEWNET));
-        if (home_ >= 0) ::close(home_);
-    }
-    ThreadNetns(const ThreadNetns&) = delete;
-    ThreadNetns& operator=(const ThreadNetns&) = delete;
-
-    [[nodiscard]] bool entered() const { return entered_; }
-
-private:
-    int home_;
-    bool entered_ = false;
-};
-
 // A tun device stands in for a dial-up link. Its coming up and going down each wake
 // the tick at once; the journal written each second while online does not.
 TEST(TickWakeUps, a_link_going_up_or_down_causes_a_tick_and_the_own_journal_writes_do_not) {

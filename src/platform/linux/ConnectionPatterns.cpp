@@ -26,12 +26,14 @@ bool ConnectionPatterns::matches(std::string_view name) const {
     return false;
 }
 
-bool isDialLink(const ConnectionLink& link, const ConnectionPatterns& patterns) {
+bool isDialLink(const ConnectionLink& link, const ConnectionPatterns& patterns,
+                const MeteredLinks* metered) {
     // The carrier (LOWER_UP) is reported at once; RUNNING follows it up to a second
     // later, which would hold a link's end back from the log.
     constexpr unsigned upAndRunning = unsigned{IFF_UP} | unsigned{IFF_LOWER_UP};
     if ((link.flags & upAndRunning) != upAndRunning) return false;
-    return link.type == ARPHRD_PPP || patterns.matches(link.name);
+    return link.type == ARPHRD_PPP || patterns.matches(link.name) ||
+           (metered != nullptr && metered->active.contains(link.name));
 }
 
 }  // namespace minzaro

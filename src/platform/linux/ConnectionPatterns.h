@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +25,18 @@ private:
     std::vector<std::string> patterns_;
 };
 
-// A link counts while it is up and running and is PPP or matches a pattern.
-[[nodiscard]] bool isDialLink(const ConnectionLink& link, const ConnectionPatterns& patterns);
+// The links NetworkManager calls metered (paid by volume): those whose connection is
+// activated count as dial-up links; the others are only shown as metered.
+struct MeteredLinks {
+    std::set<std::string, std::less<>> metered;
+    std::set<std::string, std::less<>> active;  // metered and activated
+
+    bool operator==(const MeteredLinks&) const = default;
+};
+
+// A link counts while it is up and running and is PPP, matches a pattern, or is
+// metered and activated in NetworkManager's eyes.
+[[nodiscard]] bool isDialLink(const ConnectionLink& link, const ConnectionPatterns& patterns,
+                              const MeteredLinks* metered = nullptr);
 
 }  // namespace minzaro

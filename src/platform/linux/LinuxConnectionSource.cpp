@@ -4,14 +4,15 @@
 
 namespace minzaro {
 
-LinuxConnectionSource::LinuxConnectionSource(SettingsStore& settings) : settings_(settings) {}
+LinuxConnectionSource::LinuxConnectionSource(SettingsStore& settings, const MeteredLinks* metered)
+    : settings_(settings), metered_(metered) {}
 
 int LinuxConnectionSource::countDialConnections() {
     const std::string text = settings_.read(keys::kConnectionInterfaces);
     if (text != patterns_.text()) patterns_ = ConnectionPatterns(text);
     int count = 0;
     links_.forEach([&](const ConnectionLink& link) {
-        if (isDialLink(link, patterns_)) ++count;
+        if (isDialLink(link, patterns_, metered_)) ++count;
     });
     return count;
 }

@@ -9,11 +9,11 @@
 namespace minzaro {
 
 // Dial-up links are the kernel's PPP interfaces (modem, ISDN, PPPoE, UMTS through
-// pppd) and the interfaces named by the settings value "dfue"; a proxy in use comes
-// from the desktop's settings.
+// pppd), the interfaces named by the settings value "dfue" and, given, the links
+// NetworkManager calls metered; a proxy in use comes from the desktop's settings.
 class LinuxConnectionSource : public ConnectionSource {
 public:
-    explicit LinuxConnectionSource(SettingsStore& settings);
+    explicit LinuxConnectionSource(SettingsStore& settings, const MeteredLinks* metered = nullptr);
 
     [[nodiscard]] int countDialConnections() override;
     [[nodiscard]] bool proxyCheck() override;
@@ -26,6 +26,7 @@ private:
     SettingsStore& settings_;
     ConnectionLinks links_;
     ConnectionPatterns patterns_;
+    const MeteredLinks* metered_;
     ProxySettings proxy_;
 };
 

@@ -18,7 +18,7 @@ std::vector<std::string> LinuxHangUp::dialLinks() {
     std::vector<std::string> names;
     try {
         links_.forEach([&](const ConnectionLink& link) {
-            if (isDialLink(link, patterns)) names.emplace_back(link.name);
+            if (isDialLink(link, patterns, metered_)) names.emplace_back(link.name);
         });
     } catch (const ERasError&) {
         names.clear();

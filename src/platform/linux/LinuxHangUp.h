@@ -6,6 +6,7 @@
 #include "platform/HangUp.h"
 #include "platform/SettingsStore.h"
 #include "platform/linux/ConnectionLinks.h"
+#include "platform/linux/ConnectionPatterns.h"
 #include "platform/linux/HangUpNetworkManager.h"
 #include "platform/linux/HangUpPppd.h"
 
@@ -19,13 +20,14 @@ struct HangUpWays {
     HangUpNetworkManager manager;
 };
 
-// Ends the dial-up links that the connection state counts: every PPP interface
-// and every interface matching a pattern of the settings value "dfue", while up
-// and running.
+// Ends the dial-up links that the connection state counts: every PPP interface,
+// every interface matching a pattern of the settings value "dfue" and, given, every
+// link NetworkManager calls metered, while up and running.
 class LinuxHangUp : public HangUp {
 public:
-    explicit LinuxHangUp(SettingsStore& settings, HangUpWays ways = {})
-        : settings_(settings), ways_(std::move(ways)) {}
+    explicit LinuxHangUp(SettingsStore& settings, HangUpWays ways = {},
+                         const MeteredLinks* metered = nullptr)
+        : settings_(settings), ways_(std::move(ways)), metered_(metered) {}
 
     [[nodiscard]] bool hangUp() override;
 
@@ -38,6 +40,7 @@ public:
 private:
     SettingsStore& settings_;
     HangUpWays ways_;
+    const MeteredLinks* metered_;
     ConnectionLinks links_;
 };
 

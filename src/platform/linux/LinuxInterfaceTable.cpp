@@ -17,7 +17,7 @@ void LinuxInterfaceTable::fill(InterfaceRow& row, const LinkInfo& link) const {
     row.inOctets = link.rxBytes;
     row.outOctets = link.txBytes;
     row.index = link.index;
-    row.dialLink = isDialLink({link.name, link.type, link.flags}, patterns_);
+    row.dialLink = isDialLink({link.name, link.type, link.flags}, patterns_, metered_);
 }
 
 // The store answers from its cache, so asking at every read costs no file access.
