@@ -2,6 +2,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -74,17 +75,27 @@ QChart* chartOf(const UsageChart& m, const QStringList& dayLabels, int today) {
         lines.push_back(limit);
     }
 
-    // Day labels must be different from each other; where more days are shown than
-    // labels fit, only every seventh keeps its text and the others become distinct
-    // invisible ones, so that no label is shortened to "...".
-    auto* axisX = new QBarCategoryAxis;
+    // A month's days each get their label. Over a longer span a label per day
+    // would be shortened to "...": every seventh day is labelled instead, on an
+    // axis of day numbers where bars and lines stand at 0, 1, 2, ...
     constexpr int kAllLabels = 31;
-    QStringList labels;
-    for (int d = 0; d < days; ++d) {
-        const QString text = d < dayLabels.size() ? dayLabels.at(d) : QString::number(d + 1);
-        labels << (days <= kAllLabels || d % 7 == 0 ? text : QString(d + 1, QChar(0x200B)));
+    auto label = [&dayLabels](int d) {
+        return d < dayLabels.size() ? dayLabels.at(d) : QString::number(d + 1);
+    };
+    QAbstractAxis* axisX = nullptr;
+    if (days <= kAllLabels) {
+        auto* categories = new QBarCategoryAxis;
+        for (int d = 0; d < days; ++d)
+            categories->append(label(d));
+        axisX = categories;
+    } else {
+        auto* weeks = new QCategoryAxis;
+        weeks->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        weeks->setRange(-0.5, days - 0.5);
+        for (int d = 0; d < days; d += 7)
+            weeks->append(label(d), d);
+        axisX = weeks;
     }
-    axisX->append(labels);
     QFont small = axisX->labelsFont();
     small.setPixelSize(9);
     axisX->setLabelsFont(small);
@@ -93,7 +104,8 @@ QChart* chartOf(const UsageChart& m, const QStringList& dayLabels, int today) {
     bars->attachAxis(axisX);
 
     auto* axisY = new QValueAxis;
-    axisY->setTitleText(m.unit + QStringLiteral(", aufsummiert"));
+    // The unit alone: the legend tells what is summed and what is the day's.
+    axisY->setTitleText(m.unit);
     const double top = std::max({running, m.estimate, m.limitOn ? m.limit : 0.0});
     // An empty month still gets a scale that reads: 0 to 1 in tenths.
     axisY->setRange(0, top > 0 ? top * 1.1 : 1);

@@ -4,6 +4,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -123,7 +124,7 @@ TEST(UsageWindow, opens_from_the_options_menu_with_the_sums_and_the_limit_on_one
     ASSERT_EQ(vertical.size(), 1);
     for (QAbstractSeries* series : time->series())
         EXPECT_TRUE(series->attachedAxes().contains(vertical.at(0)));
-    EXPECT_EQ(vertical.at(0)->titleText().toStdString(), "Stunden, aufsummiert");
+    EXPECT_EQ(vertical.at(0)->titleText().toStdString(), "Stunden");
 
     QChart* traffic = chart(*window, 1);
     const auto trafficSets = qobject_cast<QStackedBarSeries*>(traffic->series().at(0))->barSets();
@@ -353,31 +354,43 @@ TEST(UsageWindow, DISABLED_screenshot) {
     struct Picture {
         const char* file;
         std::function<void(Rig&)> log;
+        int period = 0;
+    };
+    // Three months of evenings, the last one up to today, the 17th.
+    const auto threeMonths = [](Rig& rig) {
+        std::vector<std::string> lines;
+        const char* months[] = {"10", "11", "12"};
+        for (int m = 0; m < 3; ++m) {
+            for (int day = 2; day <= 28; day += 3) {
+                char line[96];
+                std::snprintf(line, sizeof line,
+                              "%02d.%s.2026   19:00:00   20:%02d:00   01:%02d %d.00 MByte", day,
+                              months[m], (day * 7) % 60, (day * 7) % 60, 40 + day * 5);
+                if (m < 2 || day <= 17) lines.emplace_back(line);
+            }
+        }
+        rig.form.Memo1.assign(lines);
     };
     const Picture pictures[] = {
         {"statistik.png", [](Rig&) {}},
         {"statistik-leer.png", [](Rig& rig) { rig.form.Memo1.clear(); }},
+        {"statistik-monate.png", threeMonths},
         {"statistik-zeitraum.png",
-         [](Rig& rig) {
+         [&](Rig& rig) {
+             threeMonths(rig);
              rig.state.BillingDay = 15;
-             std::vector<std::string> lines;
-             const char* months[] = {"10", "11", "12"};
-             for (int m = 0; m < 3; ++m) {
-                 for (int day = 2; day <= 28; day += 3) {
-                     char line[96];
-                     std::snprintf(line, sizeof line,
-                                   "%02d.%s.2026   19:00:00   20:%02d:00   01:%02d %d.00 MByte",
-                                   day, months[m], (day * 7) % 60, (day * 7) % 60, 40 + day * 5);
-                     if (m < 2 || day <= 17) lines.emplace_back(line);
-                 }
-             }
-             rig.form.Memo1.assign(lines);
-         }},
+         },
+         1},
     };
     for (const Picture& picture : pictures) {
         UsageWindowRig m;
         picture.log(m.rig);
         ui::showUsageWindow(m.rig.program, m.guard, &m.window_);
+        if (picture.period > 0) {
+            auto* choice = m.window()->findChild<QComboBox*>(QStringLiteral("Zeitraum"));
+            choice->setCurrentIndex(picture.period);
+            emit choice->activated(picture.period);
+        }
         m.window()->resize(900, 700);
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
