@@ -22,6 +22,15 @@ constexpr const char* kInvalidMByte =
 }  // namespace
 
 void LimitWatch::check() {
+    // A new billing period starts the limits afresh, as the provider does.
+    const std::string period = billingPeriodOf(state_.DateText, state_.BillingDay).identity();
+    if (period != periodSeen_) {
+        if (!periodSeen_.empty() && !period.empty()) {
+            timeDialog_.TimeAlarmFired = 0;
+            trafficDialog_.TrafficAlarmFired = 0;
+        }
+        periodSeen_ = period;
+    }
     if (state_.TrafficLimitOn == 1) trafficCheck();
     if (state_.TimeLimitOn == 1) timeCheck();
 }
@@ -30,9 +39,12 @@ void LimitWatch::check() {
 // one opens, and that connection is in the log by then: they count only while open.
 const LimitWatch::LogSums& LimitWatch::logSums() const {
     const std::uint64_t revision = form_.Memo1.revision();
-    if (sums_.valid && sums_.revision == revision) return sums_;
+    const BillingPeriod period = billingPeriodOf(state_.DateText, state_.BillingDay);
+    const std::string periodId = period.identity();
+    if (sums_.valid && sums_.revision == revision && sums_.period == periodId) return sums_;
     LogSums sums;
     for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
+        if (!period.holds(form_.Memo1.at(i))) continue;
         // A line without traffic fields reads as 0 KByte.
         sums.kbyte += LogEntry::parse(form_.Memo1.at(i), LogEntry::kZeroTraffic).kbyte();
         const LogEntry entry = LogEntry::parse(form_.Memo1.at(i));
@@ -41,20 +53,28 @@ const LimitWatch::LogSums& LimitWatch::logSums() const {
     }
     sums.valid = true;
     sums.revision = revision;
+    sums.period = periodId;
     sums_ = sums;
     return sums_;
 }
 
+bool LimitWatch::openEntryCounts() const {
+    if (state_.EntryOpen != 1) return false;
+    if (state_.BillingDay == 0) return true;
+    return billingPeriodOf(state_.DateText, state_.BillingDay)
+        .holdsDate(LogEntry::parse(form_.Edit3.text()).date);
+}
+
 long double LimitWatch::trafficTotal() const {
     long double sum = logSums().kbyte;
-    if (state_.EntryOpen == 1) sum += state_.TrafficTotal;
+    if (openEntryCounts()) sum += state_.TrafficTotal;
     return sum;
 }
 
 std::int64_t LimitWatch::minutesTotal() const {
     const LogSums& sums = logSums();
     std::int64_t total = sums.hours * 60 + sums.minutes;
-    if (state_.EntryOpen == 1) total += state_.ClockMinutes + std::int64_t{state_.ClockHours} * 60;
+    if (openEntryCounts()) total += state_.ClockMinutes + std::int64_t{state_.ClockHours} * 60;
     return total;
 }
 

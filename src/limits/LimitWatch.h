@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "log/BillingPeriod.h"
+
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
 #include "model/MainForm.h"
@@ -14,7 +16,8 @@
 namespace minzaro {
 
 // The traffic and the time check, the first work of every Timer2 tick. Each limit
-// covers the whole log plus the connection in progress.
+// covers the whole log plus the connection in progress; with a billing day, only
+// the lines of the current billing period, and a new period re-arms both alarms.
 class LimitWatch {
 public:
     LimitWatch(MainForm& form, TrackerState& state, TAboutBox1& timeDialog,
@@ -29,7 +32,7 @@ public:
 
     void check();
 
-    // KByte of the log and of the connection in progress. Reads, changes nothing.
+    // KByte of the period's lines and of the connection in progress. Reads, changes nothing.
     [[nodiscard]] long double trafficTotal() const;
     // Whole minutes of the log and of the connection in progress. Reads, changes nothing.
     [[nodiscard]] std::int64_t minutesTotal() const;
@@ -40,11 +43,14 @@ private:
     struct LogSums {
         bool valid = false;
         std::uint64_t revision = 0;
+        std::string period;
         long double kbyte = 0;
         std::int64_t hours = 0;
         std::int64_t minutes = 0;
     };
     [[nodiscard]] const LogSums& logSums() const;
+    // The connection in progress counts in the period it started in.
+    [[nodiscard]] bool openEntryCounts() const;
 
     void trafficCheck();
     void timeCheck();
@@ -62,6 +68,7 @@ private:
     bool timeInvalidSaid_ = false;
     bool trafficInvalidSaid_ = false;
     mutable LogSums sums_;
+    std::string periodSeen_;  // the billing period of the last check
 };
 
 }  // namespace minzaro

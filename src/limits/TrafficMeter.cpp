@@ -58,6 +58,7 @@ void TrafficMeter::followMeasuredName() {
     std::string name;
     try {
         name = settings_.read(keys::kMeasuredInterface);
+        countSent_ = settings_.read(keys::kCountSent) == "1";
     } catch (const std::exception&) {
         return;  // an unreadable store must not stop the meter: keep what it measured
     }
@@ -112,7 +113,7 @@ void TrafficMeter::getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta
     const std::uint64_t out = row.outOctets - LastOutOctets;
     form_.Label30.setText(signedText(row.inOctets) + " byte");
     if (state_.TrafficFirstSample == 0) {
-        state_.TrafficTotal += ToKByte(static_cast<long double>(in));
+        state_.TrafficTotal += ToKByte(static_cast<long double>(countSent_ ? in + out : in));
         form_.Label26.setText(TrafficText(state_.TrafficTotal));
         form_.Label27.setText(signedText(row.outOctets));
     } else {
@@ -120,10 +121,10 @@ void TrafficMeter::getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta
     }
     // The bytes of one sample interval: a sample taken sooner or later than that is
     // scaled to it, so that the speed reads the same for the same steady rate.
-    const long double perInterval =
-        sinceLastSample_.count() > 0 ? static_cast<long double>(in) * kSampleInterval.count() /
-                                           static_cast<long double>(sinceLastSample_.count())
-                                     : static_cast<long double>(in);
+    const long double perInterval = sinceLastSample_.count() > 0
+                                        ? static_cast<long double>(in) * kSampleInterval.count() /
+                                              static_cast<long double>(sinceLastSample_.count())
+                                        : static_cast<long double>(in);
     form_.Label28.setText(Fixed2(ToKByte(perInterval)) + " KByte/s");
     form_.Label29.setText(Fixed2(ToKByte(static_cast<long double>(out))) + " KByte");
     outDelta = deltaOut(out);

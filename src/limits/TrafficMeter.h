@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "model/MainForm.h"
+#include "model/TrackerState.h"
 #include "platform/InterfaceTable.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
-#include "model/MainForm.h"
-#include "model/TrackerState.h"
 
 namespace minzaro {
 
-// Traffic and speed of the measured interface into Label26 and Label28. Only the
-// incoming bytes count towards TrafficTotal; the outgoing ones go to hidden labels.
+// Traffic and speed of the measured interface into Label26 and Label28. The
+// incoming bytes count towards TrafficTotal, and the outgoing ones too while the
+// user counts sent data ("gesendet", for a provider that bills both); the speed
+// tells the incoming ones, and the outgoing ones go to hidden labels.
 //
 // Only bytes that really passed are counted. A sample counts the rise of the
 // counters since the previous one when it reads the same interface (same name and
@@ -60,6 +62,7 @@ private:
 
     std::vector<InterfaceRow> rows_;  // reused by every sample
     std::string measuredName_;        // "messen": an interface chosen by name, else the row rule
+    bool countSent_ = false;          // "gesendet": sent bytes count as traffic
     bool haveBase_ = false;           // the Last* counters belong to baseName_ and baseIndex_
     std::string baseName_;
     int baseIndex_ = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "log/BillingPeriod.h"
 #include "log/Calendar.h"
 #include "log/LogEntry.h"
 #include "model/FieldArray.h"
@@ -104,9 +105,11 @@ bool StartInWindow(std::int64_t fromHours, std::int64_t fromMinutes, std::int64_
 
 void Button1Click(MainForm& form, TrackerState& state, const TariffTable& table) {
     Totals totals;
+    const BillingPeriod period = billingPeriodOf(state.DateText, state.BillingDay);
     const std::vector<std::string>& lines = form.Memo1.items();
-    for (const std::string& line : lines)
-        addLine(line, table, totals);
+    for (const std::string& line : lines) {
+        if (period.holds(line)) addLine(line, table, totals);
+    }
 
     const long double totalHours = static_cast<long double>(totals.hours) +
                                    static_cast<long double>(totals.minutes / 60) +
@@ -118,8 +121,13 @@ void Button1Click(MainForm& form, TrackerState& state, const TariffTable& table)
 
     FieldArray fields;
     SplitFields(state.DateText, '.', fields);
-    const std::int32_t today = leadingNumber(fields.field(1));
-    const std::uint8_t daysOfMonth = DaysOfMonth(fields.field(2), fields.field(3));
+    std::int32_t today = leadingNumber(fields.field(1));
+    std::int32_t daysOfMonth = DaysOfMonth(fields.field(2), fields.field(3));
+    // With a billing day the averages share the period's total over its own days.
+    if (period.on()) {
+        today = period.day;
+        daysOfMonth = period.days;
+    }
     // Without a day in the date text there is no "so far this month" to share out.
     form.Label7.setText(today > 0 ? Fixed2(totalMinutes / 60 / today) : Fixed2(0));
     form.Label8.setText("(" + Fixed2(totalMinutes / 60 / daysOfMonth) + ")");

@@ -77,4 +77,11 @@ inline constexpr const char* kMeasuredInterface = "messen";
 inline constexpr const char* kWarningThresholds = "warnung";
 inline constexpr const char* kWarningMarks = "warnung-stand";
 
+// The billing dialog: the contract's day from which the provider counts ("15";
+// empty or absent: the whole log counts), and whether sent bytes count as traffic
+// ("1"; absent or "0": only received ones). Neither is written before the user
+// sets it.
+inline constexpr const char* kBillingDay = "abrechnungstag";
+inline constexpr const char* kCountSent = "gesendet";
+
 }  // namespace minzaro::keys

@@ -33,6 +33,9 @@ struct TrackerState {
     std::array<std::uint8_t, 3> SplitDone{};
     std::uint8_t TimeLimitOn = 0;
     std::uint8_t TrafficLimitOn = 0;
+    // The contract's billing day (1 to 31) from which the limits and the figures
+    // count; 0 while the user has not switched it on: then the whole log counts.
+    std::uint8_t BillingDay = 0;
     std::uint8_t TrafficFirstSample = 1;
     long double TrafficTotal = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "limits/BillingDialog.h"
 #include "limits/HelpWindow.h"
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
@@ -15,7 +16,9 @@ struct Program {
         : AboutBox1(services.settings, services.ui),
           AboutBox2(services.settings, services.ui),
           AboutBox3(services.settings, services.ui),
-          Form1(services, AboutBox, AboutBox1, AboutBox2, AboutBox3) {}
+          Form1(services, AboutBox, AboutBox1, AboutBox2, AboutBox3),
+          Billing(services.settings, services.ui, Form1.state),
+          ui_(services.ui) {}
 
     // The main window is created first; its creation starts the traffic meter.
     void start() { Form1.FormCreate(); }
@@ -25,7 +28,11 @@ struct Program {
         AboutBox1.Timer1Timer();
         AboutBox2.Timer1Timer();
         AboutBox3.Timer1Timer();
+        Billing.Timer1Timer();
     }
+
+    // "Abr&echnung Einstellungen".
+    void Abrechnung1Click() { minzaro::Abrechnung1Click(Billing, ui_); }
 
     HelpWindow AboutBox;
     GenericDialog OKBottomDlg;
@@ -33,6 +40,10 @@ struct Program {
     TariffDialog AboutBox2;
     TrafficLimitDialog AboutBox3;
     MainWindowModel Form1;
+    BillingDialog Billing;
+
+private:
+    UserInterface& ui_;
 };
 
 }  // namespace minzaro

@@ -7,13 +7,16 @@
 
 QT_BEGIN_NAMESPACE
 class QChartView;
+class QComboBox;
+class QTimer;
 QT_END_NAMESPACE
 
 namespace minzaro::ui {
 
-// "Statistik": the month day by day, online time and traffic as bars, their running
-// sums against the limits, and the estimate to the month's end at today's average.
-// It shows the figures it was last given; the menu entry brings them up to date.
+// "Statistik": the days the limits count (or an earlier period or month of the log),
+// online time and traffic day by day as the running sum with each day's share,
+// against the limits and the estimate to the end at today's average, all on one
+// axis. It follows the log while it is shown.
 // Built into the module of its own, so that Qt Charts is mapped only once a user
 // opens it.
 class UsageWindow : public QWidget {
@@ -24,6 +27,10 @@ public:
     // Draws these figures and keeps the program's callbacks for the export.
     void refresh(const UsageWindowData& data);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void chooseExportFile();
 
@@ -31,9 +38,11 @@ private:
     QChartView* timeChart_ = nullptr;
     QChartView* trafficChart_ = nullptr;
     QLabel* summary_ = nullptr;
+    QComboBox* periods_ = nullptr;
+    QTimer* follow_ = nullptr;
 };
 
 }  // namespace minzaro::ui
 
-extern "C" Q_DECL_EXPORT void minzaroShowUsageWindowV1(QWidget* mainWindow,
+extern "C" Q_DECL_EXPORT void minzaroShowUsageWindowV2(QWidget* mainWindow,
                                                        const minzaro::ui::UsageWindowData& data);

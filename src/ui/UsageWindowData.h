@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -13,8 +14,8 @@ QT_END_NAMESPACE
 // of the program's code and needs none of its symbols.
 namespace minzaro::ui {
 
-// One measure of the month in the chart's unit: per day from the 1st, the month's
-// limit (none while it is off) and the estimate at the month's end.
+// One measure of the shown days in the chart's unit: per day, the limit (none while
+// it is off or for a period that is over) and the estimate at the shown days' end.
 struct UsageChart {
     QString title;
     QString unit;
@@ -27,8 +28,20 @@ struct UsageChart {
 struct UsageWindowData {
     UsageChart time;
     UsageChart traffic;
-    int today = 1;  // the day of the month the running sums reach
+    QStringList dayLabels;  // "15.12." for each shown day
+    int today = 1;          // how many of the shown days the running sums reach
     QString summary;
+    // The choices of days the log holds, the current first ("Dezember 2026", or a
+    // billing period "15.11.2026 bis 14.12.2026"), and which one these figures show.
+    QStringList periods;
+    int shownPeriod = 0;
+    // Changes whenever anything the figures come from changes: the log, the day,
+    // the limits, the billing day.
+    QString revision;
+    // What changes the figures right now; cheap, asked once a second while shown.
+    std::function<QString()> revisionNow;
+    // The figures of one of the choices, worked out anew.
+    std::function<UsageWindowData(int period)> dataOf;
     // Writes the log as CSV into the chosen file and reports its own failures.
     std::function<void(const QString& path)> exportCsv;
     // Runs one of the window's handlers under the program's standard error display.
@@ -40,6 +53,6 @@ struct UsageWindowData {
 // name changes with this header, so that a module built against another layout is
 // refused when it is looked up rather than misread.
 using ShowUsageWindow = void (*)(QWidget* mainWindow, const UsageWindowData& data);
-inline constexpr char kShowUsageWindowSymbol[] = "minzaroShowUsageWindowV1";
+inline constexpr char kShowUsageWindowSymbol[] = "minzaroShowUsageWindowV2";
 
 }  // namespace minzaro::ui

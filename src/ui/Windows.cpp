@@ -22,6 +22,13 @@ Windows::Windows(Program& program, HandlerGuard& guard, QtUserInterface& ui)
     ui.registerDialog(program.AboutBox1, timeDialog_.get());
     ui.registerDialog(program.AboutBox2, tariffDialog_.get());
     ui.registerDialog(program.AboutBox3, trafficDialog_.get());
+    // Seldom opened: built when first asked for.
+    ui.registerDialog(program.Billing, [this] {
+        if (!billingDialog_)
+            billingDialog_ =
+                std::make_unique<Unit7>(program_.Billing, guard_, main_.get(), tickRequest());
+        return billingDialog_.get();
+    });
 }
 
 Windows::~Windows() = default;

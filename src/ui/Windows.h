@@ -10,6 +10,7 @@
 #include "ui/Unit4.h"
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
+#include "ui/Unit7.h"
 #include "ui/unit1.h"
 
 namespace minzaro::ui {
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<Unit4> timeDialog_;
     std::unique_ptr<Unit5> tariffDialog_;
     std::unique_ptr<Unit6> trafficDialog_;
+    std::unique_ptr<Unit7> billingDialog_;
 };
 
 }  // namespace minzaro::ui

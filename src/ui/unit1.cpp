@@ -205,6 +205,9 @@ void MainWindow::buildMenu() {
     options->addAction(QStringLiteral("&Traffic Einstellungen"), this, [this] {
         guarded("rafficEinstellungen1Click", [this] { form1_.rafficEinstellungen1Click(); });
     });
+    options->addAction(QStringLiteral("Abr&echnung Einstellungen"), this, [this] {
+        guarded("Abrechnung1Click", [this] { program_.Abrechnung1Click(); });
+    });
     options->addAction(QStringLiteral("&Statistik"), this, [this] {
         guarded("StatistikClick", [this] { showUsageWindow(program_, guard_, this); });
     });

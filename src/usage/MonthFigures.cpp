@@ -12,6 +12,7 @@ MonthFigures monthFiguresOf(Program& program) {
     aside.Memo1.assign(program.Form1.form.Memo1.items());
     TrackerState asideState;
     asideState.DateText = program.Form1.state.DateText;
+    asideState.BillingDay = program.Form1.state.BillingDay;
     Button1Click(aside, asideState, program.AboutBox2.table());
 
     MonthFigures figures;

@@ -2,27 +2,24 @@
 
 #include <algorithm>
 
-#include "log/Calendar.h"
-#include "model/FieldArray.h"
-#include "model/NumberReading.h"
-
 namespace minzaro {
 
 int MonthStand::daysLeft() const {
     return std::clamp(daysInMonth - day + 1, 1, std::max(daysInMonth, 1));
 }
 
-void dayOfMonth(const std::string& dateText, int& day, int& daysInMonth) {
-    FieldArray fields;
-    SplitFields(dateText, '.', fields);
-    daysInMonth = DaysOfMonth(fields.field(2), fields.field(3));
-    day = std::clamp(leadingNumber(fields.field(1)), 1, daysInMonth);
+void dayOfMonth(const std::string& dateText, int& day, int& daysInMonth, int billingDay) {
+    const BillingPeriod period = billingPeriodOf(dateText, billingDay);
+    day = period.day;
+    daysInMonth = period.days;
 }
 
 MonthStand monthStandOf(Program& program) {
     TForm1& form1 = program.Form1;
     MonthStand stand;
-    dayOfMonth(form1.state.DateText, stand.day, stand.daysInMonth);
+    stand.period = billingPeriodOf(form1.state.DateText, form1.state.BillingDay);
+    stand.day = stand.period.day;
+    stand.daysInMonth = stand.period.days;
 
     const long double hours = program.AboutBox1.TimeLimitHours;
     stand.time.limit = hours * 60;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "log/BillingPeriod.h"
+
 #include "tracking/Program.h"
 
 namespace minzaro {
@@ -16,12 +18,14 @@ struct LimitStand {
     [[nodiscard]] long double percentUsed() const { return limit > 0 ? used * 100 / limit : 0; }
 };
 
-// Where the month stands against its limits on a given day.
+// Where the month (or, with a billing day, the billing period) stands against its
+// limits on a given day.
 struct MonthStand {
     LimitStand time;
     LimitStand traffic;
-    int day = 1;          // today's day of the month
-    int daysInMonth = 1;  // of today's month
+    int day = 1;          // today's day of the month, or of the billing period
+    int daysInMonth = 1;  // of today's month, or of the billing period
+    BillingPeriod period;
 
     // Today included: on the month's last day one day is left.
     [[nodiscard]] int daysLeft() const;
@@ -32,7 +36,7 @@ struct MonthStand {
 [[nodiscard]] MonthStand monthStandOf(Program& program);
 
 // Today's day and the length of its month from a date text; day 1 and a month of
-// one day when the text holds no date.
-void dayOfMonth(const std::string& dateText, int& day, int& daysInMonth);
+// one day when the text holds no date. A billing day makes them the period's.
+void dayOfMonth(const std::string& dateText, int& day, int& daysInMonth, int billingDay = 0);
 
 }  // namespace minzaro

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "model/TrafficText.h"
 #include "log/Windows1252.h"
 #include "model/NumberReading.h"
 #include "model/SettingsKeys.h"
+#include "model/TrafficText.h"
 #include "usage/UsageLine.h"
 #include "usage/UsageTexts.h"
 
@@ -118,13 +118,18 @@ std::string limitJson(const LimitStand& limit, const MonthStand& stand, const ch
 std::string reportText(const std::string& logFile, const std::string& dateText,
                        const MonthFigures& f) {
     std::ostringstream out;
-    out << "Minzaro-Bericht für " << logFile << ", Stand " << dateText << "\n"
-        << "Gesamt (h):            " << f.hoursText << "\n"
+    out << "Minzaro-Bericht für " << logFile << ", Stand " << dateText << "\n";
+    if (f.stand.period.on()) {
+        out << "Abrechnungszeitraum:   " << f.stand.period.identity() << " bis "
+            << f.stand.period.lastDayText() << ", Tag " << f.stand.day << " von "
+            << f.stand.daysInMonth << "\n";
+    }
+    out << "Gesamt (h):            " << f.hoursText << "\n"
         << "Durchschnit (h):       " << f.averageText << " " << f.monthAverageText << "\n"
         << "Gesamt betrag:         " << f.amountText << "\n"
         << "Traffic ca.:           " << f.trafficText << "\n"
-        << "Schätzung Monatsende:  " << hoursText(f.estimatedMinutes) << ", "
-        << TrafficText(f.estimatedBytes / 1024) << "\n"
+        << (f.stand.period.on() ? "Schätzung Ende:        " : "Schätzung Monatsende:  ")
+        << hoursText(f.estimatedMinutes) << ", " << TrafficText(f.estimatedBytes / 1024) << "\n"
         << "Zeitlimit:             " << limitLine(LimitKind::Time, f.stand.time, f.stand) << "\n"
         << "Trafficlimit:          " << limitLine(LimitKind::Traffic, f.stand.traffic, f.stand)
         << "\n";
@@ -140,6 +145,11 @@ std::string reportJson(const std::string& logFile, const std::string& dateText,
         << "  \"datum\": " << jsonString(isoDateOf(dateText)) << ",\n"
         << "  \"tag\": " << s.day << ",\n"
         << "  \"tage_im_monat\": " << s.daysInMonth << ",\n"
+        << "  \"abrechnungszeitraum\": "
+        << (s.period.on() ? "{\"von\": " + jsonString(isoDateOf(s.period.identity())) +
+                                ", \"bis\": " + jsonString(isoDateOf(s.period.lastDayText())) + "}"
+                          : std::string("null"))
+        << ",\n"
         << "  \"minuten\": " << f.minutes << ",\n"
         << "  \"stunden\": " << decimal(readDecimal(f.hoursText).value) << ",\n"
         << "  \"durchschnitt_minuten_pro_tag\": "

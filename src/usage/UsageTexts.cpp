@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/TrafficText.h"
 #include "model/NumberReading.h"
+#include "model/TrafficText.h"
 
 namespace minzaro {
 
@@ -47,7 +47,10 @@ WarningText warningText(LimitKind kind, int threshold, const MonthStand& stand) 
                  (time ? "der Zeit verbraucht" : "des Traffics verbraucht");
     text.body = "Verbraucht: " + amountText(kind, limit.used) + " von " +
                 amountText(kind, limit.limit) + ".\nÜbrig: " + amountText(kind, limit.left()) +
-                ", bis zum Monatsende " + amountText(kind, perDayLeft(limit, stand)) + " pro Tag.";
+                (stand.period.on() ? ", bis zum Ende des Abrechnungszeitraums am " +
+                                         stand.period.lastDayText() + " "
+                                   : ", bis zum Monatsende ") +
+                amountText(kind, perDayLeft(limit, stand)) + " pro Tag.";
     return text;
 }
 

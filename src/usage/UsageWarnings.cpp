@@ -17,6 +17,10 @@ void markCrossings(LimitKind kind, const std::vector<int>& thresholds, const Mon
                    std::set<std::string>& fired, Notifier& notifier) {
     const LimitStand& limit = kind == LimitKind::Time ? stand.time : stand.traffic;
     if (!limit.on) return;
+    // A limit raised (a top-up) past a mark that fired arms that mark again.
+    for (const int threshold : thresholds) {
+        if (limit.percentUsed() < threshold) fired.erase(markOf(kind, threshold));
+    }
     int newest = 0;
     for (const int threshold : thresholds) {
         if (limit.percentUsed() < threshold) break;
@@ -66,12 +70,15 @@ void UsageWarnings::watch(const std::vector<int>& thresholds) {
 
     const std::string stored = settings_.read(keys::kWarningMarks);
     const WarningMarks before = WarningMarks::parse(stored);
-    WarningMarks marks = before.forLog(logIdentityOf(form1.form.Memo1.items()));
     const MonthStand stand = monthStandOf(program_);
+    std::string log = logIdentityOf(form1.form.Memo1.items());
+    if (!log.empty() && stand.period.on()) log += " ab " + stand.period.identity();
+    WarningMarks marks = before.forLog(log);
     markCrossings(LimitKind::Traffic, thresholds, stand, marks.fired, notifier_);
     markCrossings(LimitKind::Time, thresholds, stand, marks.fired, notifier_);
-    // Nothing has fired yet: nothing to keep, so nothing is written.
-    if (stored.empty() && marks.fired.empty()) return;
+    // Nothing has fired yet: nothing to keep, so nothing is written. An empty memo
+    // may be a log not loaded yet: its marks stay stored until something fires.
+    if (marks.fired.empty() && (stored.empty() || marks.log.empty())) return;
     if (marks.text() != stored) settings_.write(keys::kWarningMarks, marks.text());
 }
 

@@ -68,7 +68,9 @@ std::string WarningMarks::text() const {
 }
 
 WarningMarks WarningMarks::forLog(const std::string& now) const {
-    if (now == log || now.empty()) return *this;
+    if (now == log) return *this;
+    // An empty log has used nothing yet: what fired for the one before holds no more.
+    if (now.empty()) return WarningMarks{};
     if (log.empty()) return WarningMarks{now, fired};
     return WarningMarks{now, {}};
 }

@@ -16,9 +16,10 @@ namespace minzaro {
 [[nodiscard]] std::vector<std::string> unreadThresholdWords(const std::string& text);
 
 // Which log the warnings have fired for: the start (date and time) of its first
-// line. A log of another month, another file or one begun afresh after "&Neu" has
-// another first line, and that re-arms the warnings; the same log after a restart
-// has the same. Empty while the memo is empty.
+// line, and with a billing day the period's first day ("01.12.2026 08:00:00 ab
+// 15.12.2026"), so that a new period re-arms them. A log of another month, another file or one
+// begun afresh after "&Neu" has another first line, and that re-arms the warnings; the same log
+// after a restart has the same. Empty while the memo is empty.
 [[nodiscard]] std::string logIdentityOf(const std::vector<std::string>& memo);
 
 // The warnings that have fired for one log, as the setting "warnung-stand" keeps
@@ -30,9 +31,10 @@ struct WarningMarks {
     [[nodiscard]] static WarningMarks parse(const std::string& text);
     [[nodiscard]] std::string text() const;
 
-    // The marks that hold for the log now in the memo. An empty memo tells no log
-    // (not loaded yet, or begun afresh): the marks stay as they are, and the first
-    // line that comes keeps them. Any other log starts with none.
+    // The marks that hold for the log now in the memo. An empty memo (not loaded
+    // yet, or begun afresh) starts with none, and the first line that comes keeps
+    // what fired meanwhile; the caller keeps the stored marks until something fires.
+    // Any other log starts with none.
     [[nodiscard]] WarningMarks forLog(const std::string& now) const;
 };
 

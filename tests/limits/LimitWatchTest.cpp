@@ -151,6 +151,51 @@ TEST_F(LimitWatchAlarms, each_alarm_fires_once_until_its_dialog_is_confirmed) {
     EXPECT_EQ(ui.boxes.size(), 2u);
 }
 
+TEST_F(LimitWatchAlarms, with_a_billing_day_only_the_periods_lines_count) {
+    form.Memo1.assign({
+        "14.11.2026   09:00:00   10:00:00   01:00 9.00 MByte",  // the period before
+        "15.11.2026   09:00:00   10:00:00   01:00 1.00 MByte",
+        "14.12.2026   23:30:00   00:30:00   01:00 2.00 MByte",  // counts where it started
+    });
+    state.DateText = "15.12.2026";
+    EXPECT_EQ(watch.minutesTotal(), 180);  // off: the whole log
+    state.BillingDay = 15;
+    EXPECT_EQ(watch.minutesTotal(), 0);
+    EXPECT_EQ(watch.trafficTotal(), 0);
+    state.DateText = "14.12.2026";
+    EXPECT_EQ(watch.minutesTotal(), 120);
+    EXPECT_NEAR(static_cast<double>(watch.trafficTotal()), 3072.0, 1e-9);
+
+    // The connection in progress counts in the period it started in.
+    state.EntryOpen = 1;
+    state.ClockMinutes = 10;
+    form.Edit3.setText("14.12.2026   23:55:00");
+    state.DateText = "15.12.2026";
+    EXPECT_EQ(watch.minutesTotal(), 0);
+    form.Edit3.setText("15.12.2026   00:05:00");
+    EXPECT_EQ(watch.minutesTotal(), 10);
+}
+
+TEST_F(LimitWatchAlarms, a_new_billing_period_rearms_both_alarms) {
+    trafficLimit(1);
+    timeLimit(1);
+    state.BillingDay = 15;
+    state.DateText = "14.12.2026";
+    form.Memo1.assign({"14.12.2026   09:00:00   10:00:00   01:00 2.00 MByte"});
+    watch.check();
+    EXPECT_EQ(ui.boxes.size(), 2U);
+    watch.check();
+    EXPECT_EQ(ui.boxes.size(), 2U);
+
+    state.DateText = "15.12.2026";  // midnight: the new period has used nothing
+    watch.check();
+    EXPECT_EQ(traffic.TrafficAlarmFired, 0);
+    EXPECT_EQ(time.TimeAlarmFired, 0);
+    form.Memo1.add("15.12.2026   09:00:00   10:00:00   01:00 2.00 MByte");
+    watch.check();
+    EXPECT_EQ(ui.boxes.size(), 4U);
+}
+
 TEST_F(LimitWatchAlarms, says_the_connection_was_cut_only_when_the_hang_up_succeeded) {
     const struct {
         bool hangUpOn;

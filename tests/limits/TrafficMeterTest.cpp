@@ -77,6 +77,31 @@ TEST_F(TrafficMeterSampling, first_sample_after_a_reset_takes_the_base_and_the_s
     EXPECT_EQ(form.Label30.text(), "165996 byte");
 }
 
+TEST(TrafficMeterSent, sent_bytes_count_only_while_the_user_counts_them) {
+    const struct {
+        const char* stored;  // "gesendet"; nullptr: never written
+        long double kbyte;
+    } cases[] = {{nullptr, 2}, {"0", 2}, {"1", 5}};
+    for (const auto& c : cases) {
+        MainForm form;
+        TrackerState state;
+        FakeInterfaceTable table;
+        FakeSettings settings;
+        FakeUserInterface ui;
+        if (c.stored) settings.values["gesendet"] = c.stored;
+        table.rows = {{"eth0", 6, 1000, 500}};
+        TrafficMeter meter{form, state, table, settings, ui};
+        ASSERT_TRUE(meter.FormCreate());
+        meter.Timer3Timer();  // the base
+        table.rows[0].inOctets += 2048;
+        table.rows[0].outOctets += 3072;
+        meter.Timer3Timer();
+        EXPECT_EQ(state.TrafficTotal, ToKByte(c.kbyte * 1024)) << (c.stored ? c.stored : "absent");
+        // The speed tells what came in, whatever counts.
+        EXPECT_EQ(form.Label28.text(), Fixed2(ToKByte(2048)) + " KByte/s");
+    }
+}
+
 TEST_F(TrafficMeterSampling,
        speed_tells_the_bytes_of_one_1020_ms_interval_however_long_the_sample) {
     // The same steady rate, sampled after 1020 ms, after the second's 1000 ms and after

@@ -7,8 +7,8 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "limits/LimitWatch.h"
-#include "model/TrafficText.h"
 #include "log/CostCalculation.h"
+#include "model/TrafficText.h"
 
 namespace minzaro::test {
 namespace {
@@ -62,6 +62,29 @@ TEST_F(CostCalculation, an_empty_log_shows_zeroes_and_keeps_the_traffic) {
     EXPECT_EQ(form.Label9.text(), "0.00");
     EXPECT_EQ(form.Label10.text(), "0.00");
     EXPECT_EQ(form.Label33.text(), "7.00 MByte");
+}
+
+TEST_F(CostCalculation, with_a_billing_day_counts_the_period_over_its_own_days) {
+    table.rows[0] = row(kEveryDay, "00:00", "00:00", "1");
+    const std::vector<std::string> log = {
+        "10.11.2025   10:00:00   13:00:00   03:00 3.00 MByte",  // the period before
+        "15.11.2025   10:00:00   11:00:00   01:00 1.00 MByte",
+        "14.12.2025   10:00:00   11:00:00   01:00 1.00 MByte",
+    };
+    state.BillingDay = 15;
+    // From 15 November to 14 December: the 14th is day 30 of 30.
+    run(log, "14.12.2025");
+    EXPECT_EQ(form.Label9.text(), "2.00");
+    EXPECT_EQ(form.Label10.text(), "1.20");
+    EXPECT_EQ(form.Label7.text(), "0.07");
+    EXPECT_EQ(form.Label8.text(), "(0.07)");
+    EXPECT_EQ(form.Label33.text(), "2.00 MByte");
+
+    state.BillingDay = 0;  // off: the whole log over the month's days
+    run(log, "14.12.2025");
+    EXPECT_EQ(form.Label9.text(), "5.00");
+    EXPECT_EQ(form.Label7.text(), "0.36");
+    EXPECT_EQ(form.Label8.text(), "(0.16)");
 }
 
 TEST(StartInWindow, both_ends_count_and_windows_run_over_midnight) {

@@ -36,6 +36,8 @@ const std::vector<std::pair<const char*, std::string_view>> kStoredNames = {
     {keys::kMeasuredInterface, "messen"},
     {keys::kWarningThresholds, "warnung"},
     {keys::kWarningMarks, "warnung-stand"},
+    {keys::kBillingDay, "abrechnungstag"},
+    {keys::kCountSent, "gesendet"},
 };
 
 TEST(SettingsKeys, each_constant_holds_the_name_users_files_keep) {

@@ -1,8 +1,11 @@
 #include "platform/NetnsTun.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if_tun.h>
 #include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -11,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -114,7 +118,50 @@ NetnsTun::NetnsTun(std::string name) : name_(std::move(name)) {
 }
 
 NetnsTun::~NetnsTun() {
+    if (sender_ >= 0) ::close(sender_);
     if (fd_ >= 0) ::close(fd_);
+}
+
+void NetnsTun::send(std::size_t bytes) {
+    constexpr std::size_t kHeaders = 28;  // IPv4 and UDP
+    if (bytes < kHeaders || bytes > 65535)
+        throw std::invalid_argument("a UDP packet has 28 to 65535 bytes");
+    if (sender_ < 0) {
+        const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (control < 0) throw systemError("socket");
+        auto address = [&](unsigned long request, const char* text) {
+            ifreq ifr{};
+            std::strncpy(ifr.ifr_name, name_.c_str(), IFNAMSIZ - 1);
+            sockaddr_in in{};
+            in.sin_family = AF_INET;
+            ::inet_pton(AF_INET, text, &in.sin_addr);
+            std::memcpy(&ifr.ifr_addr, &in, sizeof in);
+            return ::ioctl(control, request, &ifr) == 0;
+        };
+        const bool done = address(SIOCSIFADDR, "10.12.0.1") && address(SIOCSIFDSTADDR, "10.12.0.2");
+        const auto error = systemError("address of " + name_);
+        ::close(control);
+        if (!done) throw error;
+        setUp(true);  // a changed address may take the link down
+        sender_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (sender_ < 0) throw systemError("socket");
+    }
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(9);  // discard
+    ::inet_pton(AF_INET, "10.12.0.2", &peer.sin_addr);
+    const std::vector<char> payload(bytes - kHeaders, 'x');
+    if (::sendto(sender_, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer),
+                 sizeof peer) != static_cast<ssize_t>(payload.size()))
+        throw systemError("send over " + name_);
+    // What went out waits in the device for its reader; take it, as a daemon would.
+    pollfd ready{fd_, POLLIN, 0};
+    std::vector<unsigned char> packet(65536);
+    if (::poll(&ready, 1, 1000) == 1) (void)::read(fd_, packet.data(), packet.size());
+}
+
+void NetnsTun::withoutIpv6() {
+    std::ofstream("/proc/sys/net/ipv6/conf/" + name_ + "/disable_ipv6") << "1\n";
 }
 
 void NetnsTun::up() {

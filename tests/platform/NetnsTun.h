@@ -37,6 +37,15 @@ public:
     void down();
     // Sends one IPv4 packet of the given size (at least 20 bytes) in from the link.
     void receive(std::size_t bytes);
+    // Sends one UDP packet of the given size (at least 28 bytes, the headers) out
+    // over the link, as a program on this machine would: it counts as sent. The
+    // first call gives the link an address of its own (10.12.0.1, its peer
+    // 10.12.0.2), away from the one the received packets are for, so that they
+    // are not answered.
+    void send(std::size_t bytes);
+    // Switches IPv6 off on the link before it goes up, so that the kernel sends
+    // nothing of its own over it (no router solicitations, no group reports).
+    void withoutIpv6();
     // Lets go of the device but keeps it: it stays up, without a carrier.
     void detach();
 
@@ -47,6 +56,7 @@ private:
 
     std::string name_;
     int fd_ = -1;
+    int sender_ = -1;
 };
 
 // A network namespace of this thread alone, for as long as the object lives: the links

@@ -142,9 +142,9 @@ TEST(TrayIcon, the_main_window_icon_follows_the_tracked_connection) {
     QStringList texts;
     for (auto* action : options->actions())
         texts << action->text();
-    EXPECT_EQ(texts,
-              QStringList({"&Berechnen", "&Preis Einstellungen", "&Zeitlimit Einstellungen",
-                           "&Traffic Einstellungen", "&Statistik", "Beim &Anmelden starten"}));
+    EXPECT_EQ(texts, QStringList({"&Berechnen", "&Preis Einstellungen", "&Zeitlimit Einstellungen",
+                                  "&Traffic Einstellungen", "Abr&echnung Einstellungen",
+                                  "&Statistik", "Beim &Anmelden starten"}));
     EXPECT_TRUE(options->actions().last()->isCheckable());
 }
 

@@ -58,6 +58,35 @@ TEST(Report, prints_the_same_as_json_with_numbers_as_numbers) {
     EXPECT_EQ(run.out, usageFixture("bericht.json"));
 }
 
+// One log of three billing periods (from the 15th): what the figures count with
+// the billing day on, and with it off (the whole log, over December's days).
+TEST(Report, with_a_billing_day_counts_the_current_period_of_a_log_of_three) {
+    const struct {
+        const char* billingDay;  // "": switched off again
+        const char* fixture;
+    } cases[] = {{"15", "bericht-zeitraum-an.json"}, {"", "bericht-zeitraum-aus.json"}};
+    for (const auto& c : cases) {
+        ReportRig rig;
+        const std::vector<std::string> log = {
+            "20.10.2026   08:00:00   10:00:00   02:00 400.00 MByte",
+            "14.11.2026   23:30:00   00:30:00   01:00 100.00 MByte",  // counts where it began
+            "15.11.2026   08:00:00   11:00:00   03:00 600.00 MByte",
+            "10.12.2026   20:00:00   21:30:00   01:30 300.00 MByte",
+            "15.12.2026   09:00:00   10:00:00   01:00 200.00 MByte",
+            "18.12.2026   18:00:00   20:30:00   02:30 1.00 GByte",
+        };
+        {
+            std::ofstream file(rig.dir.path() / "drei.log", std::ios::binary);
+            file << storedFormOf(log, ScrambleKeyOf("drei.log"));
+        }
+        LinuxSettingsStore settings((rig.dir.path() / "config/traskel/minzaro.conf").string());
+        settings.write("abrechnungstag", c.billingDay);
+        const ProgramRun run = runMinzaro(rig.dir, "--bericht --json --stand 20.12.2026 drei.log");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, usageFixture(c.fixture)) << c.fixture;
+    }
+}
+
 TEST(Report, says_why_when_there_is_no_log_to_read) {
     struct Case {
         const char* args;

@@ -120,6 +120,12 @@ TEST(UsageWarnings, a_new_log_rearms_the_thresholds) {
              w.warnings.check();
              w.rig.form.Memo1.assign({line(500, 14)});
          }},
+        {"the first connection of a log begun afresh",
+         [](WarningsRig& w) {
+             w.rig.form.Memo1.clear();
+             w.rig.state.EntryOpen = 1;
+             w.rig.state.ClockHours = 8;
+         }},
     };
     for (const Case& c : cases) {
         WarningsRig w;
@@ -229,6 +235,41 @@ TEST(UsageWarnings, traffic_warns_on_the_sum_the_limit_watch_uses) {
     EXPECT_EQ(w.notifier.notes[0].body,
               "Verbraucht: 8.00 MByte von 10.00 MByte.\nÜbrig: 2.00 MByte, bis zum Monatsende "
               "97.52 KByte pro Tag.");
+}
+
+TEST(UsageWarnings, a_raised_limit_rearms_the_marks_above_its_new_share) {
+    WarningsRig w;
+    w.useMinutes(560);  // 93 %: both fired
+    w.warnings.check();
+    ASSERT_EQ(w.notifier.notes.size(), 1U);
+    w.rig.program.AboutBox1.TimeLimitHours = 12;  // a top-up: now 78 %
+    w.warnings.check();
+    EXPECT_EQ(w.rig.settings.value("warnung-stand"), "|01.12.2026 08:00:00");
+    w.useMinutes(580);  // 80.6 % of the raised limit
+    w.warnings.check();
+    EXPECT_EQ(w.titles(), (std::vector<std::string>{"Minzaro: 90 % der Zeit verbraucht",
+                                                    "Minzaro: 80 % der Zeit verbraucht"}));
+}
+
+TEST(UsageWarnings, with_a_billing_day_a_new_period_rearms_them_and_the_note_names_its_end) {
+    WarningsRig w;
+    w.rig.state.BillingDay = 15;
+    w.rig.state.DateText = "14.12.2026";
+    w.rig.form.Memo1.assign({"14.12.2026   08:00:00   16:00:00   08:00 1.00 MByte"});
+    w.warnings.check();
+    ASSERT_EQ(w.notifier.notes.size(), 1U);
+    EXPECT_EQ(w.rig.settings.value("warnung-stand"), "zeit80|14.12.2026 08:00:00 ab 15.11.2026");
+    EXPECT_EQ(w.notifier.notes[0].body,
+              "Verbraucht: 8:00 h von 10:00 h.\nÜbrig: 2:00 h, bis zum Ende des "
+              "Abrechnungszeitraums am 14.12.2026 2:00 h pro Tag.");
+
+    w.rig.state.DateText = "15.12.2026";  // the same log, the next period
+    w.warnings.check();
+    EXPECT_EQ(w.notifier.notes.size(), 1U);
+    w.rig.form.Memo1.add("15.12.2026   08:00:00   16:00:00   08:00 1.00 MByte");
+    w.warnings.check();
+    ASSERT_EQ(w.notifier.notes.size(), 2U);
+    EXPECT_EQ(w.notifier.notes[1].title, "Minzaro: 80 % der Zeit verbraucht");
 }
 
 TEST(WarningMarks, survive_their_stored_form) {

@@ -1,0 +1,82 @@
+#include "limits/BillingDialog.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "log/BillingPeriod.h"
+#include "model/NumberReading.h"
+#include "model/SettingsKeys.h"
+
+namespace minzaro {
+
+const char* billingDayRefusal(std::string_view text) {
+    const IntegerReading day = readInteger(text);
+    if (!day.ok || day.value < 1 || day.value > 31)
+        return "Der Abrechnungstag ist ein Tag des Monats von 1 bis 31.";
+    return nullptr;
+}
+
+BillingDialog::BillingDialog(SettingsStore& settings, UserInterface& ui, TrackerState& state)
+    : settings_(settings), ui_(ui), state_(state) {
+    CheckBox1.onClick = [this] { showDayBox(); };
+}
+
+void BillingDialog::showDayBox() {
+    Edit1.setEnabled(CheckBox1.checked());
+}
+
+void BillingDialog::Timer1Timer() {
+    if (loaded_) return;
+    loaded_ = true;
+    Load();
+}
+
+void BillingDialog::Load() {
+    const int day = billingDayOf(settings_.read(keys::kBillingDay));
+    state_.BillingDay = static_cast<std::uint8_t>(day);
+    CheckBox1.setChecked(day > 0);
+    Edit1.setText(day > 0 ? std::to_string(day) : "1");
+    showDayBox();
+    CheckBox2.setChecked(settings_.read(keys::kCountSent) == "1");
+}
+
+void BillingDialog::OKButtonClick() {
+    if (CheckBox1.checked()) {
+        if (const char* refusal = billingDayRefusal(Edit1.text())) {
+            ui_.information(refusal);
+            DialogFailed = 1;
+            return;
+        }
+    }
+    const int day = CheckBox1.checked() ? readInteger(Edit1.text()).value : 0;
+    // Off is stored only where on was stored before: until the user switches a
+    // value on, the settings file does not hear of it.
+    std::vector<std::pair<std::string, std::string>> values;
+    const std::optional<std::string> storedDay = settings_.find(keys::kBillingDay);
+    const std::string dayText = day > 0 ? std::to_string(day) : std::string();
+    if (storedDay ? *storedDay != dayText : day > 0)
+        values.emplace_back(keys::kBillingDay, dayText);
+    const std::optional<std::string> storedSent = settings_.find(keys::kCountSent);
+    const std::string sentText = CheckBox2.checked() ? "1" : "0";
+    if (storedSent ? *storedSent != sentText : CheckBox2.checked())
+        values.emplace_back(keys::kCountSent, sentText);
+    if (!values.empty()) settings_.write(values);
+    state_.BillingDay = static_cast<std::uint8_t>(day);
+    Edit1.setText(day > 0 ? std::to_string(day) : Edit1.text());
+    DialogConfirmed = 1;
+}
+
+void BillingDialog::Button1Click() {
+    Load();
+}
+
+void Abrechnung1Click(BillingDialog& dialog, UserInterface& ui) {
+    do {
+        dialog.DialogFailed = 0;
+        dialog.DialogConfirmed = 0;
+        ui.showModal(dialog);
+    } while (dialog.DialogFailed == 1);
+}
+
+}  // namespace minzaro

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "fakes/FakeSettings.h"
+#include "fakes/FakeUserInterface.h"
+#include "limits/BillingDialog.h"
+#include "model/SettingsKeys.h"
+
+namespace minzaro::test {
+
+namespace {
+
+struct BillingRig {
+    FakeSettings settings;
+    FakeUserInterface ui;
+    TrackerState state;
+    BillingDialog dialog{settings, ui, state};
+
+    void answer(const std::function<void(BillingDialog&)>& act) {
+        ui.nextShowing([this, act](ModalDialog&) { act(dialog); });
+    }
+};
+
+}  // namespace
+
+TEST(BillingDialog, stores_nothing_until_the_user_switches_a_value_on) {
+    BillingRig r;
+    r.dialog.Timer1Timer();
+    EXPECT_FALSE(r.dialog.CheckBox1.checked());
+    EXPECT_FALSE(r.dialog.Edit1.enabled());
+    r.answer([](BillingDialog& d) { d.OKButtonClick(); });
+    Abrechnung1Click(r.dialog, r.ui);
+    EXPECT_TRUE(r.settings.writes.empty());
+    EXPECT_EQ(r.state.BillingDay, 0);
+
+    r.answer([](BillingDialog& d) {
+        d.CheckBox1.setChecked(true);
+        d.Edit1.setText("15");
+        d.CheckBox2.setChecked(true);
+        d.OKButtonClick();
+    });
+    Abrechnung1Click(r.dialog, r.ui);
+    EXPECT_EQ(r.settings.find(keys::kBillingDay), "15");
+    EXPECT_EQ(r.settings.find(keys::kCountSent), "1");
+    EXPECT_EQ(r.state.BillingDay, 15);
+
+    // Off again: stored as an empty day and a "0".
+    r.answer([](BillingDialog& d) {
+        d.CheckBox1.setChecked(false);
+        d.CheckBox2.setChecked(false);
+        d.OKButtonClick();
+    });
+    Abrechnung1Click(r.dialog, r.ui);
+    EXPECT_EQ(r.settings.find(keys::kBillingDay), "");
+    EXPECT_EQ(r.settings.find(keys::kCountSent), "0");
+    EXPECT_EQ(r.state.BillingDay, 0);
+}
+
+TEST(BillingDialog, a_day_outside_the_month_is_refused_and_the_dialog_comes_back) {
+    for (const char* text : {"0", "32", "", "15a", "-3"}) {
+        BillingRig r;
+        r.dialog.Timer1Timer();
+        r.answer([text](BillingDialog& d) {
+            d.CheckBox1.setChecked(true);
+            d.Edit1.setText(text);
+            d.OKButtonClick();
+        });
+        r.answer([](BillingDialog& d) { d.Button1Click(); });  // then "Abrechen"
+        Abrechnung1Click(r.dialog, r.ui);
+        EXPECT_EQ(r.ui.shown.size(), 2U) << text;
+        EXPECT_EQ(
+            r.ui.texts(),
+            std::vector<std::string>{"Der Abrechnungstag ist ein Tag des Monats von 1 bis 31."})
+            << text;
+        EXPECT_TRUE(r.settings.writes.empty()) << text;
+        EXPECT_EQ(r.state.BillingDay, 0) << text;
+        EXPECT_FALSE(r.dialog.CheckBox1.checked()) << text;  // the stored values came back
+    }
+}
+
+TEST(BillingDialog, loads_the_stored_day_once_into_the_watch) {
+    BillingRig r;
+    r.settings.values = {{"abrechnungstag", "31"}};
+    r.dialog.Timer1Timer();
+    EXPECT_EQ(r.state.BillingDay, 31);
+    EXPECT_TRUE(r.dialog.CheckBox1.checked());
+    EXPECT_EQ(r.dialog.Edit1.text(), "31");
+    r.settings.values = {{"abrechnungstag", "20"}};
+    r.dialog.Timer1Timer();
+    EXPECT_EQ(r.state.BillingDay, 31);
+}
+
+}  // namespace minzaro::test
