@@ -54,6 +54,7 @@ private:
     QTimer tick_;
     QTimer second_;
     QTimer traffic_;
+    qint64 secondDue_ = 0;  // the wall clock's millisecond the second's timer was armed for
 };
 
 }  // namespace minzaro::ui
