@@ -8,20 +8,32 @@ namespace minzaro {
 
 namespace {
 
-// Marks every threshold the limit has reached; notifies once, for the highest
-// that had not fired yet. A log that is already past 90 % at start says so once.
+// Notifies once, for the highest threshold reached that has not fired; the marks of
+// every threshold reached are kept once somebody has shown it. A warning still waiting
+// for its answer is not sent again. A log that is already past 90 % at start says so
+// once.
 void markCrossings(LimitKind kind, const std::vector<int>& thresholds, const MonthStand& stand,
-                   std::set<std::string>& fired, Notifier& notifier) {
+                   const std::set<std::string>& fired, Notifier& notifier,
+                   const std::shared_ptr<UsageWarnings::Answers>& answers) {
     const LimitStand& limit = kind == LimitKind::Time ? stand.time : stand.traffic;
     if (!limit.on) return;
     int newest = 0;
+    std::set<std::string> marked;
     for (const int threshold : thresholds) {
         if (limit.percentUsed() < threshold) break;
-        if (fired.insert(markOf(kind, threshold)).second) newest = threshold;
+        const std::string mark = markOf(kind, threshold);
+        if (fired.contains(mark) || answers->waiting.contains(mark)) continue;
+        newest = threshold;
+        marked.insert(mark);
     }
     if (newest == 0) return;
     const WarningText text = warningText(kind, newest, stand);
-    notifier.notify(text.title, text.body);
+    answers->waiting.insert(marked.begin(), marked.end());
+    notifier.notify(text.title, text.body, [answers, marked](bool shown) {
+        for (const std::string& mark : marked)
+            answers->waiting.erase(mark);
+        if (shown) answers->shown.insert(marked.begin(), marked.end());
+    });
 }
 
 }  // namespace
@@ -49,9 +61,15 @@ void UsageWarnings::check() {
     const std::string stored = settings_.read(keys::kWarningMarks);
     const WarningMarks before = WarningMarks::parse(stored);
     WarningMarks marks = before.forLog(logIdentityOf(form1.form.Memo1.items()));
+    const auto keepShown = [&marks, this] {
+        marks.fired.insert(answers_->shown.begin(), answers_->shown.end());
+        answers_->shown.clear();
+    };
+    keepShown();
     const MonthStand stand = monthStandOf(program_);
-    markCrossings(LimitKind::Traffic, thresholds, stand, marks.fired, notifier_);
-    markCrossings(LimitKind::Time, thresholds, stand, marks.fired, notifier_);
+    markCrossings(LimitKind::Traffic, thresholds, stand, marks.fired, notifier_, answers_);
+    markCrossings(LimitKind::Time, thresholds, stand, marks.fired, notifier_, answers_);
+    keepShown();
     if (marks.text() != stored) settings_.write(keys::kWarningMarks, marks.text());
 }
 
