@@ -133,7 +133,7 @@ void LinuxSettingsStore::parse() {
     try {
         const SettingsFileStamp stamp = SettingsFileStamp::of(path_);
         parsedAt_ = std::chrono::system_clock::now();
-        std::optional<std::string> bytes = SettingsDiskFile::read(path_, busyTooLong(now));
+        std::optional<std::string> bytes = readFirstLook(now);
         busySince_.reset();
         parseDue_ = false;
         if (!bytes && vanishedJustNow()) return;
@@ -163,6 +163,20 @@ void LinuxSettingsStore::parse() {
         readProblem_.set(std::string(e.what()) +
                          " Minzaro arbeitet mit den zuletzt gelesenen Einstellungen weiter und "
                          "schreibt die Datei erst wieder, wenn sie lesbar ist.");
+    }
+}
+
+// The first look has no values to fall back on: a save under way is waited for, a
+// little, rather than starting on none.
+std::optional<std::string> LinuxSettingsStore::readFirstLook(
+    std::chrono::steady_clock::time_point now) {
+    for (int tries = 0;; ++tries) {
+        try {
+            return SettingsDiskFile::read(path_, busyTooLong(now));
+        } catch (const SettingsDiskFile::Busy&) {
+            if (looked_ || tries >= 20) throw;
+            ::usleep(10000);
+        }
     }
 }
 
@@ -264,8 +278,14 @@ void LinuxSettingsStore::writePending() {
 // The pending values onto what the file holds now: in place where every one fits,
 // else as a whole new file. A file that is gone gets every value held.
 bool LinuxSettingsStore::writeOnce(SettingsDiskFile::Update& update) {
-    if (update.bytes() && *update.bytes() != text_.bytes()) adopt(*update.bytes());
-    if (update.bytes()) {
+    // Nobody can write the file while the update holds it, so the watch has seen every
+    // write before this moment: without news the last parse is what stands there, and
+    // the file need not be read (a large file costs its journal write no more).
+    if (update.exists() && (folderWatch_.sinceLastAsked() != SettingsFolderWatch::Change::None ||
+                            parseDue_ || !parsed_.exists || update.inode() != parsed_.inode)) {
+        if (const std::string& bytes = update.read(); bytes != text_.bytes()) adopt(bytes);
+    }
+    if (update.exists()) {
         std::vector<std::pair<SettingsFileText::Slot, std::string>> fits;
         for (const auto& [name, value] : pending_) {
             auto fit = text_.inPlace(name, value);

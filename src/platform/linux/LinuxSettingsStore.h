@@ -89,6 +89,8 @@ private:
 
     void refresh(bool evenWithinInterval);
     void parse();
+    [[nodiscard]] std::optional<std::string> readFirstLook(
+        std::chrono::steady_clock::time_point now);
     void adopt(std::string bytes);
     [[nodiscard]] bool busyTooLong(std::chrono::steady_clock::time_point now) const;
     void noteBusy(std::chrono::steady_clock::time_point now);

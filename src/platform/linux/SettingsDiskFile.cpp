@@ -157,11 +157,6 @@ bool takeLease(int fd, int kind) {
 // for writing elsewhere; for writing, none while it is open at all. A lease refused for
 // another reason (another user's file, a file system without leases) is no obstacle:
 // the file is then used as it stands.
-bool leaseRefusedAsBusy(int fd, int kind) {
-    if (takeLease(fd, kind)) return false;
-    return errno == EAGAIN || errno == EWOULDBLOCK;
-}
-
 void readAll(int fd, const std::string& path, std::string& bytes, std::uint64_t size) {
     // One byte more than the size: a file that grows meanwhile shows it, up to the limit.
     bytes.assign(static_cast<std::size_t>(size) + 1, '\0');
@@ -249,15 +244,21 @@ Update::Update(const std::string& path, bool evenWhileOpen) : path_(path) {
         failIfTooLarge(path, st);
         inode_ = st.st_ino;
         device_ = st.st_dev;
-        if (!evenWhileOpen && leaseRefusedAsBusy(fd_, F_WRLCK)) throw Busy(kBusy);
-        std::string bytes;
-        readAll(fd_, path, bytes, static_cast<std::uint64_t>(st.st_size));
-        bytes_ = std::move(bytes);
+        if (!evenWhileOpen) {
+            leased_ = takeLease(fd_, F_WRLCK);
+            if (!leased_ && (errno == EAGAIN || errno == EWOULDBLOCK)) throw Busy(kBusy);
+        }
+        size_ = static_cast<std::uint64_t>(st.st_size);
     } catch (...) {
         if (fd_ >= 0) ::close(std::exchange(fd_, -1));
         ::close(std::exchange(folderFd_, -1));
         throw;
     }
+}
+
+const std::string& Update::read() {
+    if (!bytes_) readAll(fd_, path_, bytes_.emplace(), size_);
+    return *bytes_;
 }
 
 Update::~Update() {
@@ -320,15 +321,22 @@ bool Update::replace(std::string_view bytes) {
                 }
                 ::unlink(draft.c_str());
             }
+        } else if (openWaiting()) {
+            ::unlink(draft.c_str());
+            throw Busy(kBusy);
         } else if (::renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target_.c_str(),
                                RENAME_EXCHANGE) == 0) {
             // What now stands under the draft's name is what the name led to: when that
             // is not the file read, an editor saved meanwhile, and its file goes back.
+            // So does the file read when an editor waits to open it: its save would
+            // land in a file that no name leads to any more.
             struct stat swapped {};
-            if (::lstat(draft.c_str(), &swapped) != 0 || swapped.st_ino != inode_ ||
-                swapped.st_dev != device_) {
+            const bool renamedMeanwhile = ::lstat(draft.c_str(), &swapped) != 0 ||
+                                          swapped.st_ino != inode_ || swapped.st_dev != device_;
+            if (renamedMeanwhile || openWaiting()) {
                 ::renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE);
                 ::unlink(draft.c_str());
+                if (!renamedMeanwhile) throw Busy(kBusy);
                 return false;
             }
             ::unlink(draft.c_str());
@@ -350,6 +358,12 @@ bool Update::replace(std::string_view bytes) {
     }
     syncFolder(folder);
     return true;
+}
+
+// Someone's open() of the file waits for the lease to end: the kernel has begun to
+// break it.
+bool Update::openWaiting() const {
+    return leased_ && ::fcntl(fd_, F_GETLEASE) != F_WRLCK;
 }
 
 bool Update::nameLeadsToWritten() const {

@@ -52,8 +52,9 @@ public:
     Update(const Update&) = delete;
     Update& operator=(const Update&) = delete;
 
-    // What the file holds; nothing when there is none.
-    [[nodiscard]] const std::optional<std::string>& bytes() const { return bytes_; }
+    // Whether there is a file, and what it holds (read at the first ask).
+    [[nodiscard]] bool exists() const { return fd_ >= 0; }
+    [[nodiscard]] const std::string& read();
     [[nodiscard]] ino_t inode() const { return inode_; }
 
     // Puts bytes at offsets of the file read; its length stays.
@@ -61,7 +62,8 @@ public:
                    bool waitForDisk);
     // Replaces the file with the bytes in one step, or creates it. False, with nothing
     // changed, when the name meanwhile leads to another file (an editor's save by
-    // rename): the caller reads that one and starts again.
+    // rename): the caller reads that one and starts again. Throws Busy, with nothing
+    // changed, when an editor waits to open the file read.
     [[nodiscard]] bool replace(std::string_view bytes);
     // The inode that holds what was written, and whether the name still leads to it.
     [[nodiscard]] ino_t writtenInode() const { return writtenInode_; }
@@ -71,8 +73,12 @@ private:
     std::string path_;
     std::string target_;
     int folderFd_ = -1;
+    [[nodiscard]] bool openWaiting() const;
+
     int fd_ = -1;
+    bool leased_ = false;
     std::optional<std::string> bytes_;
+    std::uint64_t size_ = 0;
     ino_t inode_ = 0;
     dev_t device_ = 0;
     ino_t writtenInode_ = 0;

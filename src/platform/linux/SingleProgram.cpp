@@ -26,11 +26,10 @@ enum class BusClaim { NoBus, Held, HeldElsewhere, ShownElsewhere };
 
 }  // namespace
 
-// Answers a later start's call on the bus, on the thread that claimed.
+// Answers a later start's call on the bus. The call may arrive on the bus's own thread;
+// the window is shown on the thread the listener lives in.
 class SingleProgram::Listener : public QDBusVirtualObject {
 public:
-    explicit Listener(SingleProgram& owner) : owner_(owner) {}
-
     QString introspect(const QString&) const override {
         return QStringLiteral(
             "<interface name=\"org.traskel.Minzaro\">"
@@ -38,20 +37,29 @@ public:
     }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.interface() != kInterface || message.member() != kShow) return false;
-        if (owner_.show_) owner_.show_();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (show) show();
+            },
+            Qt::QueuedConnection);
         QDBusConnection(connection).send(message.createReply());
         return true;
     }
 
-private:
-    SingleProgram& owner_;
+    std::function<void()> show;
 };
 
-SingleProgram::SingleProgram(std::string settingsPath) : settingsPath_(std::move(settingsPath)) {}
+SingleProgram::SingleProgram(std::string settingsPath)
+    : settingsPath_(std::move(settingsPath)), listener_(std::make_shared<Listener>()) {}
 
 SingleProgram::~SingleProgram() {
-    if (listener_) QDBusConnection::sessionBus().unregisterObject(kPath);
+    if (onBus_) QDBusConnection::sessionBus().unregisterObject(kPath);
     if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void SingleProgram::onShowWanted(std::function<void()> show) {
+    listener_->show = std::move(show);
 }
 
 // A bus name's parts are letters, digits and "_", and none begins with a digit.
@@ -69,22 +77,25 @@ SingleProgram::Outcome SingleProgram::claim() {
     // start no longer than kBusWaitMs.
     auto answer = std::make_shared<std::promise<BusClaim>>();
     std::future<BusClaim> claimed = answer->get_future();
-    std::thread([answer, name = busName()] {
+    std::thread([answer, name = busName(), listener = listener_] {
         QDBusConnection bus = QDBusConnection::sessionBus();
         QDBusConnectionInterface* busInterface = bus.isConnected() ? bus.interface() : nullptr;
         if (busInterface == nullptr) {
             answer->set_value(BusClaim::NoBus);
             return;
         }
+        // The object first: a later start that finds the name finds it to call.
+        bus.registerVirtualObject(kPath, listener.get());
         const auto reply =
             busInterface->registerService(name, QDBusConnectionInterface::DontQueueService,
                                           QDBusConnectionInterface::DontAllowReplacement);
-        if (!reply.isValid()) {
-            answer->set_value(BusClaim::NoBus);
+        if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+            answer->set_value(BusClaim::Held);
             return;
         }
-        if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-            answer->set_value(BusClaim::Held);
+        bus.unregisterObject(kPath);
+        if (!reply.isValid()) {
+            answer->set_value(BusClaim::NoBus);
             return;
         }
         const QDBusMessage shown = bus.call(
@@ -98,8 +109,7 @@ SingleProgram::Outcome SingleProgram::claim() {
             : BusClaim::NoBus;
     switch (bus) {
         case BusClaim::Held:
-            listener_ = std::make_unique<Listener>(*this);
-            QDBusConnection::sessionBus().registerVirtualObject(kPath, listener_.get());
+            onBus_ = true;
             return Outcome::First;
         case BusClaim::ShownElsewhere:
         case BusClaim::HeldElsewhere:

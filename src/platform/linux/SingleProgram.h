@@ -30,7 +30,7 @@ public:
     // show its window; OtherWithoutBus: another holds the lock file.
     [[nodiscard]] Outcome claim();
     // What a later start asks of this program; runs on the thread that claimed.
-    void onShowWanted(std::function<void()> show) { show_ = std::move(show); }
+    void onShowWanted(std::function<void()> show);
 
     [[nodiscard]] QString busName() const;
     [[nodiscard]] std::string lockPath() const { return settingsPath_ + ".lock"; }
@@ -41,8 +41,9 @@ private:
     [[nodiscard]] bool takeLockFile();
 
     std::string settingsPath_;
-    std::function<void()> show_;
-    std::unique_ptr<Listener> listener_;
+    // Shared with the thread that joins the bus, which may outlast a claim that gave up.
+    std::shared_ptr<Listener> listener_;
+    bool onBus_ = false;
     int lockFd_ = -1;
 };
 
