@@ -330,6 +330,9 @@ bool Update::replace(std::string_view bytes) {
             // is not the file read, an editor saved meanwhile, and its file goes back.
             // So does the file read when an editor waits to open it: its save would
             // land in a file that no name leads to any more.
+            // An open() that found the file read by its name just before the swap
+            // reaches the lease a moment later: that moment is waited for.
+            ::usleep(200);
             struct stat swapped {};
             const bool renamedMeanwhile = ::lstat(draft.c_str(), &swapped) != 0 ||
                                           swapped.st_ino != inode_ || swapped.st_dev != device_;
