@@ -6,6 +6,7 @@
 // longer holds after the store has written since. It prints both (bar: 0 and 0) and
 // what the store's own write costs, alone and beside the editor.
 // Usage: settings_share_bench [saves of each kind] [directory for the test files]
+// SHOW_DAMAGE=1 in the environment prints the first damaged file of each kind.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
