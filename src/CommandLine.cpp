@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "Aufruf: minzaro [--bericht [--json] [--stand TT.MM.JJJJ] [DATEI]] | --help | --version\n";
 
 constexpr const char* kHelp =
-    "Ohne Option startet Minzaro sein Fenster.\n"
+    "Ohne Option startet Minzaro sein Fenster; läuft es mit denselben Einstellungen\n"
+    "schon, zeigt es dessen Fenster.\n"
     "\n"
     "  --bericht [DATEI]  zeigt die Zahlen des Monats (Stunden, Durchschnitt, Betrag,\n"
     "                     Traffic) und den Stand der Limits für die gespeicherte oder\n"

@@ -14,6 +14,7 @@
 #include "platform/linux/LinuxSettingsStore.h"
 #include "platform/linux/LinuxSound.h"
 #include "platform/linux/NetworkManagerMetered.h"
+#include "platform/linux/SingleProgram.h"
 #include "tracking/ConnectionChoice.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
@@ -38,6 +39,18 @@ int main(int argc, char** argv) {
     minzaro::ui::installGermanQtTexts();
 
     using namespace minzaro;
+    // One program per settings file: a second start shows the first one's window.
+    SingleProgram single(LinuxSettingsStore::defaultPath());
+    switch (single.claim()) {
+        case SingleProgram::Outcome::First:
+            break;
+        case SingleProgram::Outcome::FirstShown:
+            return 0;
+        case SingleProgram::Outcome::OtherWithoutBus:
+            std::fprintf(stderr, "minzaro: Minzaro l\u00E4uft schon mit %s.\n",
+                         LinuxSettingsStore::defaultPath().c_str());
+            return 0;
+    }
     LinuxSettingsStore settings;
     LinuxClock clock;
     // A link NetworkManager calls metered is a connection like a dial-up link; its
@@ -69,7 +82,10 @@ int main(int argc, char** argv) {
                                 QString::fromStdString(settings.path()));
     DesktopNotifications desktop;
     ui::UsageWarningTimer warnings(program, settings, guard, desktop,
-                                   windows.mainWindow().trayIcon(), windows.mainWindow().timers());
+                                   windows.mainWindow().trayIcon(), windows.mainWindow(),
+                                   windows.mainWindow().timers());
+    single.onShowWanted(
+        [&windows] { windows.mainWindow().restoreFromTray(QSystemTrayIcon::Trigger); });
     windows.show();
     // For bench/idle_cpu.sh: the moment the event loop first runs with the window shown.
     if (qEnvironmentVariableIsSet("MINZARO_REPORT_SHOWN")) {

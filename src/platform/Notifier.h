@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace minzaro {
@@ -8,9 +9,13 @@ namespace minzaro {
 // nor takes the focus.
 class Notifier {
 public:
+    // Whether anybody could show the message.
+    using Shown = std::function<void(bool shown)>;
+
     virtual ~Notifier() = default;
-    // False when there is nobody to show it.
-    virtual bool notify(const std::string& title, const std::string& body) = 0;
+    // Shows the message and tells through `shown` whether it could: at once, or later on
+    // the same thread (a desktop service answers when it answers). Never waits.
+    virtual void notify(const std::string& title, const std::string& body, Shown shown) = 0;
 };
 
 // Tries the first notifier, and the second only when the first had nobody to show it.
@@ -18,8 +23,13 @@ class FallbackNotifier : public Notifier {
 public:
     FallbackNotifier(Notifier& first, Notifier& second) : first_(first), second_(second) {}
 
-    bool notify(const std::string& title, const std::string& body) override {
-        return first_.notify(title, body) || second_.notify(title, body);
+    void notify(const std::string& title, const std::string& body, Shown shown) override {
+        first_.notify(title, body, [this, title, body, shown = std::move(shown)](bool done) {
+            if (done)
+                shown(true);
+            else
+                second_.notify(title, body, shown);
+        });
     }
 
 private:

@@ -58,13 +58,18 @@ void MainTimers::runTick() {
 }
 
 void MainTimers::armSecond() {
-    const qint64 intoSecond = QDateTime::currentMSecsSinceEpoch() % 1000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 intoSecond = now % 1000;
     second_.start(static_cast<int>(1000 - intoSecond) + kPastTheSecondMs);
+    secondDue_ = now - intoSecond + 1000;
 }
 
 void MainTimers::runSecond() {
-    // A timer may fire a little early; the second has then not begun yet.
-    if (QDateTime::currentMSecsSinceEpoch() % 1000 > 500) {
+    // A timer may fire a little early; the second it was armed for has then not begun
+    // yet. One that fires late, even by more than half a second, is no early one: its
+    // second has begun (a clock set back by more than that starts the count afresh).
+    const qint64 early = secondDue_ - QDateTime::currentMSecsSinceEpoch();
+    if (early > 0 && early < 500) {
         armSecond();
         return;
     }

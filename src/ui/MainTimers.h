@@ -57,6 +57,7 @@ private:
     QTimer second_;
     QTimer traffic_;
     QElapsedTimer sinceSample_;
+    qint64 secondDue_ = 0;  // the wall clock's millisecond the second's timer was armed for
 };
 
 }  // namespace minzaro::ui

@@ -2,11 +2,23 @@
 
 namespace minzaro::ui {
 
-bool TrayNotifier::notify(const std::string& title, const std::string& body) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+void TrayNotifier::notify(const std::string& title, const std::string& body, Shown shown) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !tray_.isVisible()) {
+        shown(false);
+        return;
+    }
     tray_.showMessage(QString::fromStdString(title), QString::fromStdString(body),
                       QSystemTrayIcon::Warning, kShowMs);
-    return true;
+    shown(true);
+}
+
+void WindowNoteNotifier::notify(const std::string& title, const std::string& body, Shown shown) {
+    if (!window_.isVisible() || window_.isMinimized()) {
+        shown(false);
+        return;
+    }
+    window_.statusBar()->showMessage(QString::fromStdString(title + ": " + body), kShowMs);
+    shown(true);
 }
 
 }  // namespace minzaro::ui

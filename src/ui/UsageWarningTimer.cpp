@@ -4,14 +4,16 @@
 
 namespace minzaro::ui {
 
-UsageWarningTimer::UsageWarningTimer(Program& program, SettingsStore& settings,
-                                     HandlerGuard& guard, Notifier& desktop, TrayIcon& tray,
+UsageWarningTimer::UsageWarningTimer(Program& program, SettingsStore& settings, HandlerGuard& guard,
+                                     Notifier& desktop, TrayIcon& tray, QMainWindow& window,
                                      MainTimers& timers)
     : program_(program),
       guard_(guard),
       tray_(tray),
       trayNotifier_(tray),
-      notifier_(desktop, trayNotifier_),
+      windowNote_(window),
+      trayOrWindow_(trayNotifier_, windowNote_),
+      notifier_(desktop, trayOrWindow_),
       warnings_(program, settings, notifier_) {
     timers.addAfterSecond([this] { everySecond(); });
 }

@@ -14,13 +14,14 @@
 namespace minzaro::ui {
 
 // Runs the early warnings once a second, beside the limit watch and in its wake-up: on
-// the desktop's notification service, else as the tray icon's message; never in a box.
+// the desktop's notification service, else as the tray icon's message, else as a note
+// in the open window; never in a box.
 // The tray icon's tooltip shows the daily budget that is left.
 class UsageWarningTimer : public QObject {
     Q_OBJECT
 public:
     UsageWarningTimer(Program& program, SettingsStore& settings, HandlerGuard& guard,
-                      Notifier& desktop, TrayIcon& tray, MainTimers& timers);
+                      Notifier& desktop, TrayIcon& tray, QMainWindow& window, MainTimers& timers);
 
 private:
     void everySecond();
@@ -29,6 +30,8 @@ private:
     HandlerGuard& guard_;
     TrayIcon& tray_;
     TrayNotifier trayNotifier_;
+    WindowNoteNotifier windowNote_;
+    FallbackNotifier trayOrWindow_;
     FallbackNotifier notifier_;
     UsageWarnings warnings_;
 };

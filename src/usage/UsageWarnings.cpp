@@ -11,10 +11,13 @@ namespace minzaro {
 
 namespace {
 
-// Marks every threshold the limit has reached; notifies once, for the highest
-// that had not fired yet. A log that is already past 90 % at start says so once.
+// Notifies once, for the highest threshold reached that has not fired; the marks of
+// every threshold reached are kept once somebody has shown it. A warning still waiting
+// for its answer is not sent again. A log that is already past 90 % at start says so
+// once. A mark above what is used now (a limit raised) is armed again.
 void markCrossings(LimitKind kind, const std::vector<int>& thresholds, const MonthStand& stand,
-                   std::set<std::string>& fired, Notifier& notifier) {
+                   std::set<std::string>& fired, Notifier& notifier,
+                   const std::shared_ptr<UsageWarnings::Answers>& answers) {
     const LimitStand& limit = kind == LimitKind::Time ? stand.time : stand.traffic;
     if (!limit.on) return;
     // A limit raised (a top-up) past a mark that fired arms that mark again.
@@ -22,13 +25,22 @@ void markCrossings(LimitKind kind, const std::vector<int>& thresholds, const Mon
         if (limit.percentUsed() < threshold) fired.erase(markOf(kind, threshold));
     }
     int newest = 0;
+    std::set<std::string> marked;
     for (const int threshold : thresholds) {
         if (limit.percentUsed() < threshold) break;
-        if (fired.insert(markOf(kind, threshold)).second) newest = threshold;
+        const std::string mark = markOf(kind, threshold);
+        if (fired.contains(mark) || answers->waiting.contains(mark)) continue;
+        newest = threshold;
+        marked.insert(mark);
     }
     if (newest == 0) return;
     const WarningText text = warningText(kind, newest, stand);
-    notifier.notify(text.title, text.body);
+    answers->waiting.insert(marked.begin(), marked.end());
+    notifier.notify(text.title, text.body, [answers, marked](bool shown) {
+        for (const std::string& mark : marked)
+            answers->waiting.erase(mark);
+        if (shown) answers->shown.insert(marked.begin(), marked.end());
+    });
 }
 
 }  // namespace
@@ -74,8 +86,14 @@ void UsageWarnings::watch(const std::vector<int>& thresholds) {
     std::string log = logIdentityOf(form1.form.Memo1.items());
     if (!log.empty() && stand.period.on()) log += " ab " + stand.period.identity();
     WarningMarks marks = before.forLog(log);
-    markCrossings(LimitKind::Traffic, thresholds, stand, marks.fired, notifier_);
-    markCrossings(LimitKind::Time, thresholds, stand, marks.fired, notifier_);
+    const auto keepShown = [&marks, this] {
+        marks.fired.insert(answers_->shown.begin(), answers_->shown.end());
+        answers_->shown.clear();
+    };
+    keepShown();
+    markCrossings(LimitKind::Traffic, thresholds, stand, marks.fired, notifier_, answers_);
+    markCrossings(LimitKind::Time, thresholds, stand, marks.fired, notifier_, answers_);
+    keepShown();
     // Nothing has fired yet: nothing to keep, so nothing is written. An empty memo
     // may be a log not loaded yet: its marks stay stored until something fires.
     if (marks.fired.empty() && (stored.empty() || marks.log.empty())) return;

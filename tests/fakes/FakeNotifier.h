@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 
 namespace minzaro::test {
 
-// Records the notifications; with reachable false there is nobody to show them.
+// Records the notifications; with reachable false there is nobody to show them. With
+// answerLater, the answer waits in `answers` until the test gives it, as a desktop
+// service answers after the call has returned.
 class FakeNotifier : public Notifier {
 public:
     struct Note {
@@ -15,14 +18,18 @@ public:
         std::string body;
     };
 
-    bool notify(const std::string& title, const std::string& body) override {
-        if (!reachable) return false;
-        notes.push_back({title, body});
-        return true;
+    void notify(const std::string& title, const std::string& body, Shown shown) override {
+        if (reachable) notes.push_back({title, body});
+        if (answerLater)
+            answers.push_back([shown, ok = reachable] { shown(ok); });
+        else
+            shown(reachable);
     }
 
     std::vector<Note> notes;
     bool reachable = true;
+    bool answerLater = false;
+    std::vector<std::function<void()>> answers;
 };
 
 }  // namespace minzaro::test

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "log/ProgramHome.h"
@@ -127,6 +128,57 @@ TEST(EndToEnd, an_entry_without_traffic_survives_a_restart_and_the_next_connecti
     });
     if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
     EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
+}
+
+// Tried as a new user would while a connection runs: the settings file edited by hand
+// (saved by rename, as most editors save) or deleted. Either way the entry ends when
+// the link does, and the file afterwards holds the user's edit, or all the values the
+// program held.
+TEST(EndToEnd, a_hand_edit_or_a_deletion_of_the_settings_file_while_online_keeps_tracking) {
+    struct Act {
+        const char* what;
+        std::function<void(const Home&)> act;
+        const char* dfueAfter;
+    };
+    const Act acts[] = {
+        {"a hand edit of dfue",
+         [](const Home& home) {
+             std::string text = readBytes(home.conf);
+             text.replace(text.find("dfue=dfue*"), 10, "dfue=dfue* wwan0");
+             const fs::path draft = home.conf.string() + ".editor~";
+             std::ofstream(draft, std::ios::binary) << text;
+             fs::rename(draft, home.conf);
+         },
+         "dfue* wwan0"},
+        {"the file deleted", [](const Home& home) { fs::remove(home.conf); }, "dfue*"},
+    };
+    for (const Act& act : acts) {
+        SCOPED_TRACE(act.what);
+        Home home;
+        std::ofstream(home.log).close();
+        home.settings();
+        const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
+            RunningProgram program(home.dir);
+            std::string up, down;
+            if (auto failed = connectFor(home, 6s, up, down, [&] { act.act(home); });
+                !failed.empty())
+                return failed;
+            if (!waitFor([&] { return home.logLines().size() == 1; }))
+                return "the log holds " + testing::PrintToString(home.logLines()) +
+                       "; the settings: " + readBytes(home.conf);
+            const std::string seenDown = timeNow();
+            const std::string entry = home.logLines()[0];
+            if (auto wrong = within("the end", field(entry, 3), down, seenDown); !wrong.empty())
+                return wrong + " in " + entry;
+            if (settingsFileValue(home.conf, "dfue") != act.dfueAfter)
+                return "the settings file holds " + readBytes(home.conf);
+            if (settingsFileValue(home.conf, "datei-name") != home.log.string())
+                return "the settings file holds " + readBytes(home.conf);
+            return {};
+        });
+        if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
+        EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,14 +88,17 @@ inline std::string field(const std::string& line, int i) {
 
 // Brings a dial-up link up for a few seconds and down again: the program's entry
 // must show when, and for how long. The link exists only while NetnsTun lives.
+// `meanwhile` runs halfway through, as a user's act while online.
 inline std::string connectFor(const Home& home, std::chrono::seconds length, std::string& up,
-                              std::string& down) {
+                              std::string& down, const std::function<void()>& meanwhile = {}) {
     NetnsTun link("dfue0");
     up = timeNow();
     link.up();
     if (!waitFor([&] { return holdsConnection(home.journal()); }))
         return "no journal was written while online: " + readBytes(home.conf);
-    std::this_thread::sleep_for(length);
+    std::this_thread::sleep_for(length / 2);
+    if (meanwhile) meanwhile();
+    std::this_thread::sleep_for(length - length / 2);
     down = timeNow();
     return {};
 }

@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace minzaro::test {
 
@@ -16,7 +20,10 @@ namespace minzaro::test {
 // window is shown and the event loop runs.
 class RunningProgram {
 public:
+    // `sessionBus`: the session bus's address; empty: none at all.
     explicit RunningProgram(const std::filesystem::path& configHome,
+                            std::optional<std::string> sessionBus = std::nullopt,
+                            const std::vector<std::string>& arguments = {},
                             const std::filesystem::path& messages = {})
         : pid_(::fork()) {
         if (pid_ != 0) return;
@@ -27,7 +34,15 @@ public:
             const int file = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (file >= 0) ::dup2(file, STDERR_FILENO);
         }
-        ::execl(MINZARO_BINARY, MINZARO_BINARY, static_cast<char*>(nullptr));
+        if (sessionBus && sessionBus->empty())
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else if (sessionBus)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus->c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(MINZARO_BINARY)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(MINZARO_BINARY, argv.data());
         ::_exit(127);
     }
     ~RunningProgram() { kill(); }
@@ -42,6 +57,19 @@ public:
         return false;
     }
     [[nodiscard]] pid_t pid() const { return pid_; }
+    // Its exit status once it has ended by itself within the time; nothing otherwise.
+    [[nodiscard]] std::optional<int> endsWithin(std::chrono::milliseconds time) {
+        const auto deadline = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (!ended_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            ::usleep(20000);
+        }
+        return std::nullopt;
+    }
     // Freezes it where it is: what it wrote last stays the last.
     void stop() const { ::kill(pid_, SIGSTOP); }
     // Ends it at once, as a crash or a power cut would.

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -187,14 +188,6 @@ TEST_F(SettingsStore, an_edit_by_hand_between_accesses_is_seen) {
     // A bare comma is part of the text.
     writeByHand("[General]\ndfue=a,b\n");
     EXPECT_EQ(store.read("dfue"), "a,b");
-
-    // A file moved aside, as some editors do before they write, keeps its values a
-    // moment; one that stays away has none.
-    std::remove(filePath().c_str());
-    waitForRecheck();
-    EXPECT_EQ(store.read("dfue"), "a,b");
-    waitForRetry();
-    EXPECT_EQ(store.read("dfue"), "");
 
     // A write keeps what was edited by hand beside it.
     writeByHand("[General]\nstunden=12\n");
@@ -494,6 +487,147 @@ TEST_F(SettingsStore, a_write_where_no_folder_can_be_made_is_told_and_kept) {
     EXPECT_EQ(blocked.read("count"), "30");
     EXPECT_NE(blocked.takeProblem().find(filePath()), std::string::npos);
     EXPECT_EQ(contentOf(configHome() + "/traskel"), "kein Ordner");
+}
+
+// Deleted while the program runs: the values in force stay, and the next write puts
+// them all back, never the defaults of an empty file.
+TEST_F(SettingsStore, a_file_deleted_while_running_keeps_its_values_and_is_written_whole) {
+    writeByHand("; von Hand\n[General]\ncount=30\ndfue=wwan0 usb*\nzeit-limit=10\n");
+    LinuxSettingsStore store;
+    ASSERT_EQ(store.read("dfue"), "wwan0 usb*");
+    std::remove(filePath().c_str());
+    waitForRecheck();
+    EXPECT_EQ(store.read("dfue"), "wwan0 usb*");  // an editor's move aside, perhaps
+    waitForRetry();
+    EXPECT_EQ(store.read("dfue"), "wwan0 usb*");
+    EXPECT_EQ(store.read("count"), "30");
+    const std::string problem = store.takeProblem();
+    EXPECT_NE(problem.find("verschwunden"), std::string::npos) << problem;
+    EXPECT_EQ(store.takeProblem(), "");
+    EXPECT_FALSE(fs::exists(filePath()));
+
+    store.write("tz", "17.12.2026   10:00:00   10:00:05   00:00");
+    EXPECT_EQ(contentOf(filePath()),
+              "; von Hand\n[General]\ncount=30\ndfue=wwan0 usb*\nzeit-limit=10\n"
+              "tz=17.12.2026   10:00:00   10:00:05   00:00\n");
+}
+
+TEST_F(SettingsStore, a_link_that_leads_nowhere_is_told_with_its_path_and_never_written) {
+    const std::string nowhere = configHome() + "/fehlt/minzaro.conf";
+    fs::create_symlink(nowhere, filePath());
+    LinuxSettingsStore store;
+    EXPECT_EQ(store.read("count"), "");
+    const std::string problem = store.takeProblem();
+    EXPECT_NE(problem.find(filePath()), std::string::npos) << problem;
+    EXPECT_NE(problem.find(nowhere), std::string::npos) << problem;
+    store.write("count", "30");
+    waitForRetry();
+    EXPECT_EQ(store.read("count"), "30");
+    EXPECT_FALSE(fs::exists(configHome() + "/fehlt"));
+    EXPECT_TRUE(fs::is_symlink(filePath()));
+}
+
+TEST_F(SettingsStore, section_headers_are_read_as_qsettings_reads_them) {
+    for (const char* header : {"[general]", "[ General ]", "  [GENERAL]"}) {
+        SCOPED_TRACE(header);
+        writeByHand(std::string(header) + "\ncount=30\n[Andere]\ncount=99\n");
+        QSettings byQt(QString::fromStdString(filePath()), QSettings::IniFormat);
+        ASSERT_EQ(byQt.value("count").toString(), "30");
+        LinuxSettingsStore store;
+        EXPECT_EQ(store.read("count"), "30");
+        store.write("tz", "-");
+        EXPECT_EQ(contentOf(filePath()),
+                  std::string(header) + "\ncount=30\ntz=-\n[Andere]\ncount=99\n");
+    }
+}
+
+// A second process saves the file as editors do while the store writes a value of its
+// own many times a second: every save is read whole, none is damaged or undone.
+TEST_F(SettingsStore, saves_by_another_process_in_place_and_by_rename_are_kept_whole) {
+    const std::string path = filePath();
+    const auto save = [&](int n) {
+        return "; von Hand " + std::to_string(n) + "\n[General]\ncount=30\ndfue=wwan" +
+               std::to_string(n) + " usb*\ndatei-name=/home/anna/minzaro/juni.log\n" +
+               "tz=17.12.2026   10:00:00   10:00:00   00:00\n";
+    };
+    std::ofstream(path) << save(0);
+    constexpr int kSaves = 120;
+    // The child uses plain system calls only: a forked copy of a threaded process may
+    // not allocate.
+    std::vector<std::string> texts;
+    for (int n = 0; n <= kSaves; ++n)
+        texts.push_back(save(n));
+    const std::string draft = path + ".editor~";
+    const pid_t editor = ::fork();
+    if (editor == 0) {
+        for (int n = 1; n <= kSaves; ++n) {
+            const std::string& text = texts[static_cast<std::size_t>(n)];
+            if (n % 2 == 0) {  // by rename, as most editors save
+                const int fd = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                static_cast<void>(::write(fd, text.data(), text.size()));
+                ::close(fd);
+                ::rename(draft.c_str(), path.c_str());
+            } else {  // in place, in two halves: a slow save
+                const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+                static_cast<void>(::write(fd, text.data(), text.size() / 2));
+                ::usleep(20000);
+                static_cast<void>(
+                    ::write(fd, text.data() + text.size() / 2, text.size() - text.size() / 2));
+                ::close(fd);
+            }
+            ::usleep(15000);
+        }
+        ::_exit(0);
+    }
+    LinuxSettingsStore store;
+    int damaged = 0;
+    for (int i = 0; ::waitpid(editor, nullptr, WNOHANG) == 0; ++i) {
+        char journal[64];
+        std::snprintf(journal, sizeof journal, "17.12.2026   10:00:00   10:%02d:%02d   00:%02d",
+                      i / 60 % 60, i % 60, i / 60 % 60);
+        store.write("tz", journal);
+        const std::string dfue = store.read("dfue");
+        damaged += !dfue.starts_with("wwan") || !dfue.ends_with(" usb*");
+        std::this_thread::sleep_for(3ms);
+    }
+    store.write("tz", "-");
+    waitForRecheck();
+    const std::string last = save(kSaves);
+    EXPECT_EQ(contentOf(path), last.substr(0, last.find("tz=")) + "tz=-\n");
+    EXPECT_EQ(store.read("dfue"), "wwan" + std::to_string(kSaves) + " usb*");
+    EXPECT_EQ(damaged, 0);
+}
+
+// An editor that holds the file open for writing is amid its save: the store waits
+// for it and then writes onto what it saved.
+TEST_F(SettingsStore, a_file_open_for_writing_elsewhere_is_written_after_the_save) {
+    writeByHand("[General]\ncount=30\n");
+    LinuxSettingsStore store;
+    ASSERT_EQ(store.read("count"), "30");
+    int toEditor[2];
+    ASSERT_EQ(::pipe(toEditor), 0);
+    const std::string path = filePath();
+    const pid_t editor = ::fork();
+    if (editor == 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+        static_cast<void>(::write(fd, "[General]\ncount=4", 17));
+        char go = 0;
+        static_cast<void>(::read(toEditor[0], &go, 1));
+        static_cast<void>(::write(fd, "5\ndfue=wwan0\n", 13));
+        ::close(fd);
+        ::_exit(0);
+    }
+    std::this_thread::sleep_for(100ms);
+    store.write("tz", "-");
+    EXPECT_EQ(store.read("count"), "30");  // half a save is not taken
+    EXPECT_EQ(contentOf(filePath()), "[General]\ncount=4");
+    ASSERT_EQ(::write(toEditor[1], "x", 1), 1);
+    ::waitpid(editor, nullptr, 0);
+    std::this_thread::sleep_for(LinuxSettingsStore::kBusyRetry + 5ms);
+    EXPECT_EQ(store.read("count"), "45");
+    EXPECT_EQ(contentOf(filePath()), "[General]\ncount=45\ndfue=wwan0\ntz=-\n");
+    ::close(toEditor[0]);
+    ::close(toEditor[1]);
 }
 
 }  // namespace

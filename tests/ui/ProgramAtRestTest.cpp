@@ -29,7 +29,7 @@ std::string mappedFiles(pid_t pid) {
 TEST(ProgramAtRest, holds_no_module_charts_image_plugins_or_gio) {
     TempDir home;
     const fs::path messages = home.path() / "messages";
-    RunningProgram program(home.path(), messages);
+    RunningProgram program(home.path(), std::nullopt, {}, messages);
     // The window is shown and the event loop runs its first tick.
     ASSERT_TRUE(waitFor([&] {
         std::ostringstream text;

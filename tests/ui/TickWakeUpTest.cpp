@@ -9,10 +9,13 @@
 #include <QTimer>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/SettingsFolder.h"
 #include "platform/NetnsTun.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxConnectionSource.h"
 #include "platform/linux/LinuxSettingsStore.h"
 #include "ui/LiveProgram.h"
@@ -20,6 +23,12 @@
 
 namespace minzaro::test {
 namespace {
+
+// "HH:MM:SS" as seconds of the day.
+std::time_t secondsOfDay(const std::string& text) {
+    return std::stoi(text.substr(0, 2)) * 3600 + std::stoi(text.substr(3, 2)) * 60 +
+           std::stoi(text.substr(6, 2));
+}
 
 qint64 wallSecond() {
     return QDateTime::currentMSecsSinceEpoch() / 1000;
@@ -82,6 +91,40 @@ TEST(TickWakeUps, the_traffic_sample_is_taken_in_the_seconds_wake_up) {
         EXPECT_EQ(atSecond[k], atSecond[k - 1] + 1) << "one sample each second, at second " << k;
         EXPECT_EQ(shortlyAfter[k], atSecond[k]) << "no sample of its own after second " << k;
     }
+}
+
+// Woken at the start of each second, the real clock tells that second: never the one
+// before (the kernel's coarse clock lags the precise one by up to a tick), so the time
+// text neither repeats a second nor skips one.
+TEST(TickWakeUps, each_seconds_wake_up_reads_its_own_second_on_the_real_clock) {
+    SettingsFolder folder;
+    FakeConnection connection;
+    WiredProgram p(folder.path, connection, kNoLinkEvents);
+    LinuxClock clock;
+    std::vector<std::time_t> seconds;
+    p.window.timers().addAfterSecond([&] { seconds.push_back(secondsOfDay(clock.timeText())); });
+    runEventLoopFor(std::chrono::milliseconds(6500));
+    ASSERT_GE(seconds.size(), 5u);
+    for (std::size_t k = 1; k < seconds.size(); ++k)
+        EXPECT_EQ((seconds[k] - seconds[k - 1] + 86400) % 86400, 1) << "at wake-up " << k;
+}
+
+// A wake-up more than half a second late (a busy machine) is a late one, not an early
+// one: its second runs at once rather than being skipped.
+TEST(TickWakeUps, a_second_woken_late_runs_at_once) {
+    SettingsFolder folder;
+    FakeConnection connection;
+    WiredProgram p(folder.path, connection, kNoLinkEvents);
+    std::vector<qint64> runAt;
+    p.window.timers().addAfterSecond([&] { runAt.push_back(QDateTime::currentMSecsSinceEpoch()); });
+    runUntilIntoSecond(300);
+    // The event loop is held past the next second's start by 700 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+    const qint64 released = QDateTime::currentMSecsSinceEpoch();
+    runAt.clear();
+    runEventLoopFor(std::chrono::milliseconds(250));
+    ASSERT_FALSE(runAt.empty()) << "the late second was skipped";
+    EXPECT_EQ(runAt[0] / 1000, released / 1000);
 }
 
 TEST(TickWakeUps, a_hand_edit_of_the_settings_file_and_a_typed_edit_each_cause_one_tick) {

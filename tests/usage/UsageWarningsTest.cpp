@@ -283,12 +283,53 @@ TEST(FallbackNotifier, uses_the_second_only_when_the_first_has_nobody) {
     FakeNotifier desktop;
     FakeNotifier tray;
     FallbackNotifier notifier(desktop, tray);
-    EXPECT_TRUE(notifier.notify("a", "b"));
+    std::vector<bool> shown;
+    const auto record = [&shown](bool ok) { shown.push_back(ok); };
+    notifier.notify("a", "b", record);
     desktop.reachable = false;
-    EXPECT_TRUE(notifier.notify("c", "d"));
+    notifier.notify("c", "d", record);
+    // A desktop that answers only later: the second is asked once the answer is no.
+    desktop.answerLater = true;
+    notifier.notify("e", "f", record);
+    EXPECT_EQ(tray.notes.size(), 1U);
+    desktop.answers.at(0)();
+    tray.reachable = false;
+    notifier.notify("g", "h", record);
+    desktop.answers.at(1)();
     ASSERT_EQ(desktop.notes.size(), 1U);
-    ASSERT_EQ(tray.notes.size(), 1U);
+    ASSERT_EQ(tray.notes.size(), 2U);
     EXPECT_EQ(tray.notes[0].title, "c");
+    EXPECT_EQ(tray.notes[1].title, "e");
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, true, false}));
+}
+
+// Shown by nobody, at once or by a late answer: the threshold has not fired, and the
+// next check tries again; the first way that works shows it, once.
+TEST(UsageWarnings, a_warning_nobody_could_show_is_not_marked_as_given) {
+    for (const bool answerLater : {false, true}) {
+        SCOPED_TRACE(answerLater ? "answered later" : "answered at once");
+        WarningsRig w;
+        w.notifier.reachable = false;
+        w.notifier.answerLater = answerLater;
+        w.useMinutes(480);
+        w.warnings.check();
+        for (const auto& answer : w.notifier.answers)
+            answer();
+        w.warnings.check();
+        for (const auto& answer : w.notifier.answers)
+            answer();
+        EXPECT_TRUE(w.notifier.notes.empty());
+        EXPECT_EQ(WarningMarks::parse(w.rig.settings.values["warnung-stand"]).fired.count("zeit80"),
+                  0U);
+
+        w.notifier.reachable = true;
+        w.notifier.answerLater = false;
+        w.warnings.check();
+        w.warnings.check();
+        EXPECT_EQ(w.titles(), std::vector<std::string>{"Minzaro: 80 % der Zeit verbraucht"});
+        EXPECT_EQ(WarningMarks::parse(w.rig.settings.values["warnung-stand"]).fired.count("zeit80"),
+                  1U);
+    }
 }
 
 }  // namespace minzaro::test

@@ -14,6 +14,12 @@ std::string format(std::time_t moment, const char* pattern) {
 
 }  // namespace
 
+std::time_t LinuxClock::preciseNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 std::string LinuxClock::dateTextOf(std::time_t moment) {
     return format(moment, "%d.%m.%Y");
 }

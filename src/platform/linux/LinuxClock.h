@@ -13,7 +13,12 @@ namespace minzaro {
 class LinuxClock : public Clock {
 public:
     using Now = std::function<std::time_t()>;
-    explicit LinuxClock(Now now = [] { return std::time(nullptr); }) : now_(std::move(now)) {}
+    explicit LinuxClock(Now now = preciseNow) : now_(std::move(now)) {}
+
+    // The current second by the precise clock. std::time() reads the kernel's coarse
+    // clock, which lags by up to a tick: woken at the start of a second, it may still
+    // tell the second before.
+    [[nodiscard]] static std::time_t preciseNow();
 
     [[nodiscard]] std::string dateText() override;
     [[nodiscard]] std::string timeText() override;

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/linux/SettingsDiskFile.h"
-
 namespace minzaro {
 
 namespace {
@@ -88,7 +86,7 @@ void LinuxSettingsStore::write(const std::vector<std::pair<std::string, std::str
 }
 
 std::string LinuxSettingsStore::takeProblem() {
-    for (Problem* problem : {&readProblem_, &writeProblem_, &refusedProblem_}) {
+    for (Problem* problem : {&readProblem_, &writeProblem_, &refusedProblem_, &goneProblem_}) {
         if (problem->text.empty() || problem->told) continue;
         problem->told = true;
         return problem->text;
@@ -102,10 +100,19 @@ void LinuxSettingsStore::refresh(bool evenWithinInterval) {
     lastLook_ = now;
     const SettingsFolderWatch::Change change = folderWatch_.sinceLastAsked();
     const bool retryDue = now - lastFailure_ >= kRetryAfter;
-    if (parsedValid_ ? !unchangedSinceParse(change)
+    if (parsedValid_ ? parseDue_ || !unchangedSinceParse(change)
                      : change == SettingsFolderWatch::Change::Seen || retryDue)
         parse();
-    if (parsedValid_ && !pending_.empty() && retryDue) writePending();
+    if (parsedValid_ && !pending_.empty() && retryDue && now >= busyUntil_) writePending();
+}
+
+bool LinuxSettingsStore::busyTooLong(std::chrono::steady_clock::time_point now) const {
+    return busySince_ && now - *busySince_ >= kBusyGivesWay;
+}
+
+void LinuxSettingsStore::noteBusy(std::chrono::steady_clock::time_point now) {
+    if (!busySince_) busySince_ = now;
+    busyUntil_ = now + kBusyRetry;
 }
 
 bool LinuxSettingsStore::unchangedSinceParse(SettingsFolderWatch::Change change) const {
@@ -126,31 +133,68 @@ void LinuxSettingsStore::parse() {
         bool& flag;
         ~Looked() { flag = true; }
     } looked{looked_};
+    const auto now = std::chrono::steady_clock::now();
     try {
         const SettingsFileStamp stamp = SettingsFileStamp::of(path_);
         parsedAt_ = std::chrono::system_clock::now();
-        std::optional<std::string> bytes = SettingsDiskFile::read(path_);
+        std::optional<std::string> bytes = readFirstLook(now);
+        busySince_.reset();
+        parseDue_ = false;
         if (!bytes && vanishedJustNow()) return;
         vanishedAt_.reset();
-        text_ = SettingsFileText(bytes ? std::move(*bytes) : std::string());
+        if (bytes) {
+            adopt(std::move(*bytes));
+            goneProblem_.set({});
+        } else if (looked_ && (parsed_.exists || !goneProblem_.text.empty())) {
+            // Deleted while the program runs: the values in force stay, and the next
+            // write puts them all into a new file.
+            goneProblem_.set("Die Einstellungsdatei " + path_ +
+                             " ist verschwunden. Minzaro arbeitet mit den Einstellungen weiter, "
+                             "die es zuletzt gelesen hat, und schreibt sie alle beim n\u00E4chsten "
+                             "Speichern in eine neue Datei.");
+        } else {
+            adopt({});
+        }
         parsed_ = stamp;
         parsedValid_ = true;
-        std::string names;
-        for (const std::string& name : text_.oversized())
-            names += (names.empty() ? "" : ", ") + quoted(name);
-        readProblem_.set(names.empty()
-                             ? std::string()
-                             : "In der Einstellungsdatei " + path_ + " ist der Wert f\u00FCr " +
-                                   names + " l\u00E4nger als " +
-                                   std::to_string(SettingsFileText::kValueLimit) +
-                                   " Bytes. Er wird nicht beachtet, bleibt aber in der Datei.");
+    } catch (const SettingsDiskFile::Busy&) {
+        // Half a save is no state of the file: the values in force stay a moment longer.
+        noteBusy(now);
+        parseDue_ = true;
     } catch (const std::runtime_error& e) {
         parsedValid_ = false;
-        lastFailure_ = std::chrono::steady_clock::now();
+        lastFailure_ = now;
         readProblem_.set(std::string(e.what()) +
                          " Minzaro arbeitet mit den zuletzt gelesenen Einstellungen weiter und "
                          "schreibt die Datei erst wieder, wenn sie lesbar ist.");
     }
+}
+
+// The first look has no values to fall back on: a save under way is waited for, a
+// little, rather than starting on none.
+std::optional<std::string> LinuxSettingsStore::readFirstLook(
+    std::chrono::steady_clock::time_point now) {
+    for (int tries = 0;; ++tries) {
+        try {
+            return SettingsDiskFile::read(path_, busyTooLong(now));
+        } catch (const SettingsDiskFile::Busy&) {
+            if (looked_ || tries >= 20) throw;
+            ::usleep(10000);
+        }
+    }
+}
+
+void LinuxSettingsStore::adopt(std::string bytes) {
+    text_ = SettingsFileText(std::move(bytes));
+    std::string names;
+    for (const std::string& name : text_.oversized())
+        names += (names.empty() ? "" : ", ") + quoted(name);
+    readProblem_.set(names.empty()
+                         ? std::string()
+                         : "In der Einstellungsdatei " + path_ + " ist der Wert f\u00FCr " + names +
+                               " l\u00E4nger als " + std::to_string(SettingsFileText::kValueLimit) +
+                               " Bytes. Er wird nicht beachtet, bleibt aber in der "
+                               "Datei.");
 }
 
 // An editor may move the file aside before it writes the new one. Taking that moment
@@ -184,9 +228,13 @@ void LinuxSettingsStore::keep(const std::string& name, const std::string& value)
 
 // What could not be read is never overwritten: without a current parse the values wait.
 bool LinuxSettingsStore::flush() {
-    if (!pending_.empty()) {
+    // A save under way elsewhere is waited for, a little.
+    for (int tries = 0; !pending_.empty() && tries < 50; ++tries) {
+        if (tries > 0) ::usleep(20000);
         lastFailure_ = {};
+        busyUntil_ = {};
         refresh(true);
+        if (busySince_ == std::nullopt) break;
     }
     if (onlyInCache_) {
         try {
@@ -201,60 +249,75 @@ bool LinuxSettingsStore::flush() {
 
 void LinuxSettingsStore::writePending() {
     if (pending_.empty() || !parsedValid_) return;
+    const auto now = std::chrono::steady_clock::now();
     try {
-        if (!writeInPlace()) {
-            SettingsFileText next = text_;
-            for (const auto& [name, value] : pending_)
-                next.set(name, value);
-            SettingsDiskFile::replace(path_, next.bytes());
-            text_ = std::move(next);
-            lastDiskWait_ = std::chrono::steady_clock::now();
-            onlyInCache_ = false;
+        // An editor's save by rename between the read and the last step sends the
+        // update round again, on that save; a few rounds are plenty.
+        for (int round = 0; round < 5; ++round) {
+            SettingsDiskFile::Update update(path_, busyTooLong(now));
+            if (!writeOnce(update)) continue;
+            // The events queued so far are the write's own: nobody else could open the
+            // file meanwhile. A save by rename is told by where the name leads now.
+            folderWatch_.settle();
+            parsed_ = SettingsFileStamp::of(path_);
+            parsedAt_ = std::chrono::system_clock::now();
+            parseDue_ = !update.nameLeadsToWritten();
+            pending_.clear();
+            busySince_.reset();
+            writeProblem_.set({});
+            goneProblem_.set({});
+            return;
         }
-        pending_.clear();
-        writeProblem_.set({});
-        settleAfterOwnWrite();
+        noteBusy(now);
+    } catch (const SettingsDiskFile::Busy&) {
+        noteBusy(now);
     } catch (const std::runtime_error& e) {
-        lastFailure_ = std::chrono::steady_clock::now();
+        lastFailure_ = now;
         writeProblem_.set(std::string(e.what()) +
                           " Die \u00C4nderungen bleiben im Speicher und werden geschrieben, "
                           "sobald es wieder geht.");
     }
 }
 
-bool LinuxSettingsStore::writeInPlace() {
-    if (!parsed_.exists) return false;
-    std::vector<std::pair<SettingsFileText::Slot, std::string>> fits;
-    for (const auto& [name, value] : pending_) {
-        auto fit = text_.inPlace(name, value);
-        if (!fit) return false;
-        fits.push_back(std::move(*fit));
+// The pending values onto what the file holds now: in place where every one fits,
+// else as a whole new file. A file that is gone gets every value held.
+bool LinuxSettingsStore::writeOnce(SettingsDiskFile::Update& update) {
+    // Nobody can write the file while the update holds it, so the watch has seen every
+    // write before this moment: without news the last parse is what stands there, and
+    // the file need not be read (a large file costs its journal write no more).
+    if (update.exists() && (folderWatch_.sinceLastAsked() != SettingsFolderWatch::Change::None ||
+                            parseDue_ || !parsed_.exists || update.inode() != parsed_.inode)) {
+        if (const std::string& bytes = update.read(); bytes != text_.bytes()) adopt(bytes);
     }
-    std::vector<std::pair<std::size_t, std::string>> pieces;
-    for (const auto& [slot, stored] : fits)
-        pieces.emplace_back(slot.offset, stored);
-    const auto now = std::chrono::steady_clock::now();
-    const bool waitForDisk = !lastDiskWait_ || now - *lastDiskWait_ >= kDiskWaitEvery;
-    if (!SettingsDiskFile::overwrite(
-            path_, parsed_.inode, pieces,
-            waitForDisk ? SettingsDiskFile::Wait::ForDisk : SettingsDiskFile::Wait::ForCache))
-        return false;
-    if (waitForDisk) lastDiskWait_ = now;
-    onlyInCache_ = !waitForDisk;
-    for (const auto& [slot, stored] : fits)
-        text_.overwrite(slot, stored);
+    if (update.exists()) {
+        std::vector<std::pair<SettingsFileText::Slot, std::string>> fits;
+        for (const auto& [name, value] : pending_) {
+            auto fit = text_.inPlace(name, value);
+            if (!fit) break;
+            fits.push_back(std::move(*fit));
+        }
+        if (fits.size() == pending_.size()) {
+            std::vector<std::pair<std::size_t, std::string>> pieces;
+            for (const auto& [slot, stored] : fits)
+                pieces.emplace_back(slot.offset, stored);
+            const auto now = std::chrono::steady_clock::now();
+            const bool waitForDisk = !lastDiskWait_ || now - *lastDiskWait_ >= kDiskWaitEvery;
+            update.overwrite(pieces, waitForDisk);
+            if (waitForDisk) lastDiskWait_ = now;
+            onlyInCache_ = !waitForDisk;
+            for (const auto& [slot, stored] : fits)
+                text_.overwrite(slot, stored);
+            return true;
+        }
+    }
+    SettingsFileText next = text_;
+    for (const auto& [name, value] : pending_)
+        next.set(name, value);
+    if (!update.replace(next.bytes())) return false;
+    text_ = std::move(next);
+    lastDiskWait_ = std::chrono::steady_clock::now();
+    onlyInCache_ = false;
     return true;
-}
-
-// The watch has queued the events of the write just made; they are no news.
-void LinuxSettingsStore::settleAfterOwnWrite() {
-    folderWatch_.settle();
-    try {
-        parsed_ = SettingsFileStamp::of(path_);
-        parsedAt_ = std::chrono::system_clock::now();
-    } catch (const std::runtime_error&) {
-        parsedValid_ = false;
-    }
 }
 
 }  // namespace minzaro

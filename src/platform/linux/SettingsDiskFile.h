@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,24 +21,68 @@ namespace SettingsDiskFile {
 // Beyond any real settings file; a larger one is refused as a whole, never read.
 constexpr std::uint64_t kSizeLimit = 16 * 1024 * 1024;
 
-// The file's bytes, or nothing when there is no file yet.
-[[nodiscard]] std::optional<std::string> read(const std::string& path);
+// Thrown when someone is amid a write of the file (an editor that saves in place has
+// it open for writing, another writer holds it): what stands there now may be half a
+// save. The caller tries again a moment later.
+struct Busy : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
-// Replaces the file with the bytes in one step. Through a link, the file it points to
-// is replaced. The file keeps its mode and owner; a new one is private to the user.
-void replace(const std::string& path, std::string_view bytes);
+// The file's bytes, or nothing when there is no file yet. A link that leads nowhere is
+// no missing file: it throws, so that nothing is ever written through it. Unless
+// `evenWhileWritten`, a file open for writing elsewhere throws Busy (the kernel's lease
+// tells it; where leases are not to be had, the file is read as it stands).
+[[nodiscard]] std::optional<std::string> read(const std::string& path,
+                                              bool evenWhileWritten = false);
 
-// Whether a write waits until the disk holds it. Without the wait it is in the
-// kernel's cache at once, safe from the program's own end or crash, and on the disk
-// within the kernel's writeback delay.
-enum class Wait { ForDisk, ForCache };
+// One read-modify-write of the program's own. While it lasts, a lock on the file's
+// folder keeps out every other writer of this program, and a lease on the file keeps
+// every other process from opening it (an editor that saves in place waits a moment
+// in its open()). So the bytes read are what stands in the file until the update ends,
+// and a write in place lands on exactly those bytes. An editor that saves by rename
+// needs no open of this file; a replacement checks in its last step that the name
+// still leads to the file read and otherwise leaves the editor's file alone.
+class Update {
+public:
+    // Throws Busy when another writer holds the lock or someone has the file open
+    // (unless `evenWhileOpen`, for a file that stays open for long), and
+    // std::runtime_error when the file cannot be read or written.
+    Update(const std::string& path, bool evenWhileOpen);
+    ~Update();
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
 
-// Puts bytes at offsets of the file, which must still be the inode given (the one
-// read); a kill cannot leave a part of one piece written. False when the file is no
-// longer that inode.
-[[nodiscard]] bool overwrite(const std::string& path, ino_t inode,
-                             const std::vector<std::pair<std::size_t, std::string>>& pieces,
-                             Wait wait = Wait::ForDisk);
+    // Whether there is a file, and what it holds (read at the first ask).
+    [[nodiscard]] bool exists() const { return fd_ >= 0; }
+    [[nodiscard]] const std::string& read();
+    [[nodiscard]] ino_t inode() const { return inode_; }
+
+    // Puts bytes at offsets of the file read; its length stays.
+    void overwrite(const std::vector<std::pair<std::size_t, std::string>>& pieces,
+                   bool waitForDisk);
+    // Replaces the file with the bytes in one step, or creates it. False, with nothing
+    // changed, when the name meanwhile leads to another file (an editor's save by
+    // rename): the caller reads that one and starts again. Throws Busy, with nothing
+    // changed, when an editor waits to open the file read.
+    [[nodiscard]] bool replace(std::string_view bytes);
+    // The inode that holds what was written, and whether the name still leads to it.
+    [[nodiscard]] ino_t writtenInode() const { return writtenInode_; }
+    [[nodiscard]] bool nameLeadsToWritten() const;
+
+private:
+    std::string path_;
+    std::string target_;
+    int folderFd_ = -1;
+    [[nodiscard]] bool openWaiting() const;
+
+    int fd_ = -1;
+    bool leased_ = false;
+    std::optional<std::string> bytes_;
+    std::uint64_t size_ = 0;
+    ino_t inode_ = 0;
+    dev_t device_ = 0;
+    ino_t writtenInode_ = 0;
+};
 
 // Waits until the disk holds what was written to the file.
 void sync(const std::string& path);

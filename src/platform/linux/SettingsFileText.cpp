@@ -141,9 +141,14 @@ void SettingsFileText::index() {
         const std::string_view line(bytes_.data() + start, end - start);
         const std::string_view text = trimmed(line);
         if (!text.empty() && text.front() == '[') {
+            // As QSettings reads a header: blanks inside the brackets do not count, and
+            // "General" in any case is the top level.
             const std::size_t close = text.find(']');
+            const std::string_view section =
+                trimmed(text.substr(1, close == std::string_view::npos ? close : close - 1));
             topLevel =
-                text.substr(1, close == std::string_view::npos ? close : close - 1) == "General";
+                section.size() == 7 && std::equal(section.begin(), section.end(), "general",
+                                                  [](char a, char b) { return (a | 0x20) == b; });
             if (topLevel) topLevelEnd_ = next;
         } else if (topLevel && !text.empty() && text.front() != ';' && text.front() != '#') {
             if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
