@@ -131,9 +131,12 @@ bool SingleProgram::takeLockFile() {
         lockFd_ = -1;
         return !held;
     }
+    // The holder's process id only tells a reader who holds the lock: the lock decides,
+    // so a write that fails changes nothing.
     const std::string holder = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(lockFd_, 0) == 0)
-        static_cast<void>(::pwrite(lockFd_, holder.data(), holder.size(), 0));
+    [[maybe_unused]] const bool told =
+        ::ftruncate(lockFd_, 0) == 0 &&
+        ::pwrite(lockFd_, holder.data(), holder.size(), 0) == static_cast<ssize_t>(holder.size());
     return true;
 }
 
