@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/linux/LinuxSettingsStore.h"
+#include "platform/linux/settings/LinuxSettingsStore.h"
 
 namespace {
 

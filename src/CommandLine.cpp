@@ -9,8 +9,8 @@
 #include <iostream>
 #include <string_view>
 
-#include "platform/linux/LinuxClock.h"
-#include "platform/linux/LinuxSettingsStore.h"
+#include "platform/linux/desktop/LinuxClock.h"
+#include "platform/linux/settings/LinuxSettingsStore.h"
 
 namespace minzaro {
 

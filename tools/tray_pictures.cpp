@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "model/MainForm.h"
-#include "ui/TrayIcon.h"
+#include "ui/tray/TrayIcon.h"
 
 namespace {
 

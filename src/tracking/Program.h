@@ -1,7 +1,7 @@
 #pragma once
 
 #include "limits/BillingDialog.h"
-#include "limits/HelpWindow.h"
+#include "model/HelpWindow.h"
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
 #include "tariffs/TAboutBox2.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <functional>
 
-#include "limits/HelpWindow.h"
+#include "model/HelpWindow.h"
 #include "limits/LimitWatch.h"
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/SettingsStore.h"
-#include "platform/linux/SettingsFileText.h"
+#include "platform/linux/settings/SettingsFileText.h"
 
 namespace minzaro::test {
 

@@ -10,7 +10,7 @@
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
 #include "log/FileBytes.h"
-#include "platform/linux/LinuxSettingsStore.h"
+#include "platform/linux/settings/LinuxSettingsStore.h"
 
 namespace minzaro::test {
 

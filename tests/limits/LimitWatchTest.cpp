@@ -10,7 +10,7 @@
 #include "limits/LimitWatch.h"
 #include "model/NumberReading.h"
 #include "model/TrafficText.h"
-#include "platform/linux/LinuxClock.h"
+#include "platform/linux/desktop/LinuxClock.h"
 #include "ui/LiveProgram.h"
 
 namespace minzaro::test {

@@ -4,7 +4,7 @@
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
-#include "platform/linux/LinuxClock.h"
+#include "platform/linux/desktop/LinuxClock.h"
 #include "ui/LiveProgram.h"
 
 namespace minzaro::test {

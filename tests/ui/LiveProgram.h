@@ -16,7 +16,7 @@
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
 #include "ui/FakeDevices.h"
-#include "ui/MainTimers.h"
+#include "ui/ticks/MainTimers.h"
 #include "ui/RecordingUserInterface.h"
 
 namespace minzaro::test {

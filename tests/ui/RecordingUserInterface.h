@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/QtUserInterface.h"
+#include "ui/windows/QtUserInterface.h"
 
 namespace minzaro::test {
 

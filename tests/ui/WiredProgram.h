@@ -5,15 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "platform/linux/LinuxClock.h"
-#include "platform/linux/LinuxConnectionSource.h"
-#include "platform/linux/LinuxSettingsStore.h"
+#include "platform/linux/desktop/LinuxClock.h"
+#include "platform/linux/links/LinuxConnectionSource.h"
+#include "platform/linux/settings/LinuxSettingsStore.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
 #include "ui/FakeDevices.h"
-#include "ui/SettingsProblemReport.h"
-#include "ui/TickSources.h"
-#include "ui/Windows.h"
+#include "ui/ticks/SettingsProblemReport.h"
+#include "ui/ticks/TickSources.h"
+#include "ui/windows/Windows.h"
 
 namespace minzaro::test {
 

@@ -8,7 +8,7 @@
 #include "fakes/TempDir.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
-#include "platform/linux/LinuxSettingsStore.h"
+#include "platform/linux/settings/LinuxSettingsStore.h"
 #include "usage/UsageFixture.h"
 
 namespace minzaro::test {

@@ -1,0 +1,14 @@
+#include "ui/ticks/TickSources.h"
+
+namespace minzaro::ui {
+
+TickSources::TickSources(MainTimers& timers, LinkWatch::Source links, const QString& settingsPath)
+    : links_(std::move(links), [&timers] { timers.requestTick(); }),
+      settingsFile_(settingsPath, [&timers] { timers.requestTick(); }) {
+    timers.addAfterTick([this] {
+        links_.follow();
+        settingsFile_.seen();
+    });
+}
+
+}  // namespace minzaro::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "ui/ticks/LinkWatch.h"
+#include "ui/ticks/MainTimers.h"
+#include "ui/ticks/SettingsFileWatch.h"
+
+namespace minzaro::ui {
+
+// What wakes the tick besides the clock and the user's edits: the kernel's link
+// changes and edits of the settings file by another hand.
+class TickSources {
+public:
+    TickSources(MainTimers& timers, LinkWatch::Source links, const QString& settingsPath);
+
+private:
+    LinkWatch links_;
+    SettingsFileWatch settingsFile_;
+};
+
+}  // namespace minzaro::ui

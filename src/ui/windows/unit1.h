@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include "tracking/HandlerGuard.h"
+#include "tracking/Program.h"
+#include "ui/windows/Bind.h"
+#include "ui/ticks/MainTimers.h"
+#include "ui/tray/TrayIcon.h"
+
+namespace minzaro::ui {
+
+// The main window "Minzaro  V 1.3": a view of the main window's model. Its timers
+// drive the tick, the clock and the traffic meter; a user's edit of a control asks
+// for a tick; every call into the logic goes through the handler guard.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(Program& program, HandlerGuard& guard);
+
+    // Hides the window to the notification area, where the desktop has one.
+    void minimizeToTray();
+    [[nodiscard]] TrayIcon& trayIcon() { return tray_; }
+    // A left click on the icon brings the window back; other clicks do nothing.
+    void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
+    [[nodiscard]] MainTimers& timers() { return timers_; }
+    // For the dialogs' controls: a user's edit there asks for a tick too.
+    [[nodiscard]] Binding binding() {
+        return {guard_, [this] { timers_.requestTick(); }};
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls(QWidget* client);
+    void buildMenu();
+    void buildStatusBar();
+    QLabel* label(QWidget* parent, const char* text, int x, int y);
+    QLabel* label(QWidget* parent, TextField& field, int x, int y);
+    void guarded(const char* name, const std::function<void()>& handler);
+
+    Program& program_;
+    TForm1& form1_;
+    HandlerGuard& guard_;
+    MainTimers timers_;
+    TrayIcon tray_;
+};
+
+}  // namespace minzaro::ui

@@ -1,0 +1,202 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "fakes/FakeSettings.h"
+#include "fakes/TempDir.h"
+#include "platform/NetnsTun.h"
+#include "platform/linux/links/HangUpNetworkManager.h"
+#include "platform/linux/links/LinuxHangUp.h"
+
+namespace minzaro::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const TempDir& dir, const std::string& name, const std::string& text) {
+    std::ofstream(dir.path() / name) << text;
+}
+
+// A sleeping process whose command name is the given one: a copy of sleep(1) under
+// that file name, so /proc/<pid>/comm reads as a running daemon of that name would.
+class StandIn {
+public:
+    StandIn(const TempDir& dir, const std::string& commandName) {
+        const auto program = dir.path() / commandName;
+        fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
+        fs::permissions(program, fs::perms::owner_all);
+        // The pipe closes on exec: reading its end waits until the process carries
+        // its new name.
+        int started[2];
+        if (::pipe2(started, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execl(program.c_str(), "sleep", "60", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(started[1]);
+        char ignored = 0;
+        while (::read(started[0], &ignored, 1) < 0 && errno == EINTR) {
+        }
+        ::close(started[0]);
+    }
+    ~StandIn() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+    // The signal that ended the process, given a few seconds to end; a process that
+    // still runs then is killed and reports SIGKILL.
+    [[nodiscard]] int endSignal() {
+        if (pid_ <= 0) return endedBy_;
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 50 && (ended = ::waitpid(pid_, &status, WNOHANG)) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (ended == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+        endedBy_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        pid_ = -1;
+        return endedBy_;
+    }
+
+    // Still running; an ended process is left to endSignal to collect.
+    [[nodiscard]] bool running() const {
+        siginfo_t info{};
+        return pid_ > 0 &&
+               ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int endedBy_ = 0;
+};
+
+HangUpPppd pppdIn(const TempDir& dir) {
+    return HangUpPppd({(dir.path() / "{}.pid").string()});
+}
+
+}  // namespace
+
+TEST(HangUp, pppd_is_asked_only_through_a_pid_file_naming_a_running_pppd) {
+    TempDir dir;
+    StandIn other(dir, "sleep");
+    const struct {
+        const char* pidFile;  // nullptr: no pid file
+        std::string text;
+    } cases[] = {
+        {nullptr, ""},
+        {"ppp0.pid", ""},
+        {"ppp0.pid", "garbage\n"},
+        {"ppp0.pid", "0\n"},
+        {"ppp0.pid", "-1\n"},
+        {"ppp0.pid", "1\n"},
+        {"ppp0.pid", std::to_string(other.pid()) + "\n"},  // a stale file: the pid is reused
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir.path() / "ppp0.pid");
+        if (c.pidFile != nullptr) writeFile(dir, c.pidFile, c.text);
+        EXPECT_FALSE(pppdIn(dir).end("ppp0")) << "pid file holding \"" << c.text << "\"";
+    }
+    EXPECT_TRUE(other.running());
+}
+
+TEST(HangUp, pppd_of_the_link_gets_sigterm) {
+    TempDir dir;
+    StandIn pppd(dir, "pppd");
+    writeFile(dir, "ppp0.pid", std::to_string(pppd.pid()) + "\n");
+    EXPECT_FALSE(pppdIn(dir).end("ppp1"));
+    EXPECT_TRUE(pppdIn(dir).end("ppp0"));
+    EXPECT_EQ(pppd.endSignal(), SIGTERM);
+}
+
+TEST(HangUp, a_missing_bus_or_network_manager_is_no_error) {
+    const HangUpNetworkManager manager;
+    bool running = true;
+    EXPECT_NO_THROW(running = manager.running());
+    if (!running) {
+        EXPECT_FALSE(manager.deactivate("mz-absent0"));
+    }
+    EXPECT_NO_THROW((void)manager.deactivate("mz-absent0"));
+}
+
+TEST(HangUp, without_dial_up_links_nothing_is_hung_up) {
+    TempDir dir;
+    const auto outcome = runInPrivateNetns([&] {
+        FakeSettings settings;
+        settings.values["dfue"] = "dfue*";
+        NetnsTun other("mzother0");
+        other.up();
+        LinuxHangUp hangUp(settings, {false, pppdIn(dir), {}});
+        if (!hangUp.dialLinks().empty()) return std::string("a link counts as dial-up");
+        if (hangUp.hangUp()) return std::string("hanging up nothing reports success");
+        return std::string();
+    });
+    if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
+}
+
+TEST(HangUp, ends_each_dial_up_link_that_is_up_through_its_pppd) {
+    TempDir dir;
+    StandIn pppd(dir, "pppd");
+    writeFile(dir, "dfue0.pid", std::to_string(pppd.pid()) + "\n");
+    const auto outcome = runInPrivateNetns([&] {
+        std::string failures;
+        FakeSettings settings;
+        settings.values["dfue"] = "wwan0 dfue*";
+        NetnsTun served("dfue0");
+        NetnsTun unserved("dfue1");
+        NetnsTun down("dfue2");
+        served.up();
+        unserved.up();
+        LinuxHangUp hangUp(settings, {false, pppdIn(dir), {}});
+        if (hangUp.dialLinks() != std::vector<std::string>{"dfue0", "dfue1"}) {
+            failures += "the links counted are not dfue0 and dfue1\n";
+        }
+        // dfue1 has no pppd to ask: not all links were ended.
+        if (hangUp.hangUp()) failures += "a link without pppd reported as ended\n";
+        return failures;
+    });
+    // Without a namespace nothing was hung up: the stand-in would only be killed.
+    if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
+    EXPECT_EQ(pppd.endSignal(), SIGTERM);
+}
+
+TEST(HangUp, reports_success_when_every_link_was_asked_to_end) {
+    TempDir dir;
+    StandIn pppd(dir, "pppd");
+    writeFile(dir, "dfue0.pid", std::to_string(pppd.pid()) + "\n");
+    const auto outcome = runInPrivateNetns([&] {
+        FakeSettings settings;
+        settings.values["dfue"] = "dfue*";
+        NetnsTun tun("dfue0");
+        tun.up();
+        LinuxHangUp hangUp(settings, {false, pppdIn(dir), {}});
+        return hangUp.hangUp() ? std::string() : std::string("the hang-up reported failure");
+    });
+    if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
+    EXPECT_EQ(pppd.endSignal(), SIGTERM);
+}
+
+}  // namespace minzaro::test
