@@ -16,7 +16,7 @@ run=(
 test=(libgtest-dev libgmock-dev qt6-svg-dev iproute2 util-linux dbus-daemon python3-dbusmock)
 bench=(iproute2 python3 vnstat)
 package=(file dpkg-dev)
-ci=(desktop-file-utils appstream lintian clang libclang-rt-14-dev xvfb)
+ci=(desktop-file-utils appstream lintian clang clang-format libclang-rt-14-dev xvfb)
 
 packages=("${run[@]}")
 for purpose in "${@:-run}"; do
