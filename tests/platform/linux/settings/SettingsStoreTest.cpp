@@ -31,7 +31,9 @@ using namespace std::chrono_literals;
 
 // Runs work on a thread of its own and fails the test when it has not finished in
 // time, so that a store that hangs on a special file fails instead of blocking the run.
-// A thread that hangs is left behind; the process ends with the run.
+// A thread that hangs is left behind; the process ends with the run. The time is far
+// beyond any wait of a store that works: ten megabytes read and written twice take
+// seconds in a sanitizer build on a busy machine.
 void withinTimeout(const std::function<void()>& work) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
@@ -43,7 +45,7 @@ void withinTimeout(const std::function<void()>& work) {
             done->set_exception(std::current_exception());
         }
     }).detach();
-    ASSERT_EQ(finished.wait_for(10s), std::future_status::ready) << "the store hangs";
+    ASSERT_EQ(finished.wait_for(90s), std::future_status::ready) << "the store hangs";
     finished.get();
 }
 
