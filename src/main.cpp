@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     LinuxLinkCatalog linkCatalog(&metered.links());
     ConnectionChoice connectionChoice(settings, linkCatalog);
     ui::addConnectionsMenu(windows.mainWindow(), connectionChoice, guard);
-    ui::reportSettingsProblems(windows.mainWindow().timers(), settings, guard);
+    const ui::SettingsProblemReport settingsProblems(windows.mainWindow().timers(), settings,
+                                                     guard);
     // The tick runs when one of its inputs may have changed: a link, the settings file,
     // a control the user edits, the second of the clock.
     wakeTick = [&windows] { windows.mainWindow().timers().requestTick(); };

@@ -19,8 +19,13 @@ public:
 
     void run(std::string_view handlerName, const std::function<void()>& handler);
 
+    // Runs a handler that returns its failure as a text instead of throwing it: an empty
+    // text is a clean run, any other is shown as a thrown one would be.
+    void runReporting(std::string_view handlerName, const std::function<std::string()>& handler);
+
 private:
-    void report(std::string_view handlerName, const std::string& text);
+    void succeeded(std::string_view handlerName);
+    void failed(std::string_view handlerName, const std::string& text);
 
     UserInterface& ui_;
     std::map<std::string, std::string, std::less<>> lastError_;

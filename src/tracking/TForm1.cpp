@@ -45,18 +45,6 @@ std::int64_t momentOf(const std::string& dateText, const std::string& timeText) 
     return std::int64_t{sys_days{date}.time_since_epoch().count()} * 86400 + seconds;
 }
 
-// Marks a stage as running for as long as it runs, also when it ends by an exception.
-class Section {
-public:
-    explicit Section(bool& running) : running_(running) { running_ = true; }
-    ~Section() { running_ = false; }
-    Section(const Section&) = delete;
-    Section& operator=(const Section&) = delete;
-
-private:
-    bool& running_;
-};
-
 }  // namespace
 
 TForm1::TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog,
@@ -91,61 +79,22 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::tickStages() {
-    const unsigned tick = ++ticksStarted_;
-    // A tick that ran inside this one (under a box a stage showed) did the later stages
-    // with newer readings; this one ends after the stage it was in.
-    const auto overtaken = [this, tick] { return ticksStarted_ != tick; };
-    // While an outer tick is inside the entry's stages, the entry text, the clock and the
-    // journal are half changed: the closed entry is in the memo but still in the journal.
-    // A nested tick leaves them, and the log's load that would replace the memo, to it.
-    const bool entryFree = !changingEntry_;
-    // While an outer tick is inside the first-tick load, the boxes and the log's name are
-    // half loaded: a nested tick neither clears them nor stores them as the settings.
-    const bool controlsFree = !loadingSettings_;
-    startMinimized();
-    // Today, from the texts the previous tick took.
-    FieldArray fields;
-    SplitFields(state.DateText, '.', fields);
-    const int day = leadingNumber(fields.field(1));
-    const int month = leadingNumber(fields.field(2));
-    const int year = leadingNumber(fields.field(3));
-    SplitFields(state.TimeText, ':', fields);
-    const std::string boundary = fields.field(1) + ":" + fields.field(2);
-    if (entryFree) {
-        const Section entry(changingEntry_);
-        tariffSplit(WeekdayOf(day, month, year), boundary);
-    }
-    if (overtaken()) return;
-    limitSwitches();
-    if (controlsFree) settingsControls();
-    // Under the load's own box (a missing log, a bad stored delay) the nested ticks go on
-    // tracking but do not load again, which would show the same box once more.
-    if (state.SettingsLoad == SettingsLoadState::Pending && entryFree && !loadingSettings_) {
-        const Section load(loadingSettings_);
-        firstTickSettingsLoad();
-    }
-    if (overtaken()) return;
-    connectionState();
+    using Works = TickStages::Works;
+    TickStages::Tick tick = stages_.begin();
+    tick.run(Works::Alone, [this] { startMinimized(); });
+    tick.run(Works::OnEntry, [this] { splitAtTariffEnd(); });
+    tick.run(Works::Alone, [this] { limitSwitches(); });
+    tick.run(Works::OnControls, [this] { settingsControls(); });
+    tick.run(Works::LoadingControls, [this] { firstTickSettingsLoad(); });
+    tick.run(Works::Alone, [this] { connectionState(); });
     // The entry that an outer tick opens once its box is answered starts at the moment
     // that tick took, not at the moment the user answered.
-    if (entryFree) dateAndTime();
-    if (entryFree) {
-        const Section entry(changingEntry_);
-        if (form.Edit3.text().size() > kOpenEntryLimit) form.Edit3.setText({});
-        if (form.Edit3.text().empty() && state.Online == 1) openEntry();
-        if (form.Edit3.text().size() < kOpenEntryLimit && state.Online == 0 &&
-            state.EntryOpen == 1) {
-            state.EntryOpen = 0;
-            closingText();
-            completion(true);
-        }
-    }
-    if (overtaken()) return;
-    if (controlsFree) saveChangedSettings();
-    if (entryFree) {
-        const Section entry(changingEntry_);
-        journal();
-    }
+    tick.run(Works::OnEntry, [this] { dateAndTime(); });
+    tick.run(Works::OnEntry, [this] { clearOverlongEntry(); });
+    tick.run(Works::OnEntry, [this] { openEntryWhenOnline(); });
+    tick.run(Works::OnEntry, [this] { closeEntryWhenOffline(); });
+    tick.run(Works::OnControls, [this] { saveChangedSettings(); });
+    tick.run(Works::OnEntry, [this] { journal(); });
 }
 
 void TForm1::startMinimized() {
@@ -154,6 +103,18 @@ void TForm1::startMinimized() {
     state.SettingsDirty = 1;
     form.CheckBox3.setChecked(true);
     state.StartMinimized = 0;
+}
+
+// At the end of a tariff's time the open entry is closed and a new one opened, so that
+// each entry is priced by one tariff. Today is read from the texts the previous tick took.
+void TForm1::splitAtTariffEnd() {
+    FieldArray fields;
+    SplitFields(state.DateText, '.', fields);
+    const int day = leadingNumber(fields.field(1));
+    const int month = leadingNumber(fields.field(2));
+    const int year = leadingNumber(fields.field(3));
+    SplitFields(state.TimeText, ':', fields);
+    tariffSplit(WeekdayOf(day, month, year), fields.field(1) + ":" + fields.field(2));
 }
 
 void TForm1::tariffSplit(int weekday, const std::string& boundary) {
@@ -209,6 +170,7 @@ void TForm1::settingsControls() {
 }
 
 void TForm1::firstTickSettingsLoad() {
+    if (state.SettingsLoad != SettingsLoadState::Pending) return;
     SettingsStore& settings = services_.settings;
     const std::string minimize = settings.read(keys::kStartMinimized);
     if (minimize == "1") state.StartMinimized = 1;
@@ -269,6 +231,24 @@ void TForm1::dateAndTime() {
     state.TimeText = services_.clock.timeText();
     form.Label14.setText(state.DateText);
     form.Label15.setText(state.TimeText);
+}
+
+// The entry closed by the tick before stays in Edit3 until this tick; an open entry is
+// never that long.
+void TForm1::clearOverlongEntry() {
+    if (form.Edit3.text().size() > kOpenEntryLimit) form.Edit3.setText({});
+}
+
+void TForm1::openEntryWhenOnline() {
+    if (form.Edit3.text().empty() && state.Online == 1) openEntry();
+}
+
+void TForm1::closeEntryWhenOffline() {
+    if (form.Edit3.text().size() >= kOpenEntryLimit || state.Online != 0 || state.EntryOpen != 1)
+        return;
+    state.EntryOpen = 0;
+    closingText();
+    completion(true);
 }
 
 void TForm1::saveChangedSettings() {
@@ -483,7 +463,7 @@ void TForm1::Timer2Timer() {
     // A second that ran under the limit message counted the clock up to its moment;
     // this late step would count down the start delay once more. Under a box of a tariff
     // split the clock waits for the new entry, which then counts from the split on.
-    if (clockStepsStarted_ != step || changingEntry_) return;
+    if (clockStepsStarted_ != step || stages_.changingEntry()) return;
     OnlineClockStep();
 }
 

@@ -3,17 +3,18 @@
 #include <exception>
 #include <functional>
 
-#include "model/HelpWindow.h"
 #include "limits/LimitWatch.h"
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
 #include "limits/TrafficMeter.h"
 #include "log/LogFile.h"
+#include "model/HelpWindow.h"
 #include "model/MainForm.h"
 #include "model/TrackerState.h"
 #include "tariffs/TAboutBox2.h"
 #include "tracking/HeldBoxes.h"
 #include "tracking/Services.h"
+#include "tracking/TickStages.h"
 
 namespace minzaro {
 
@@ -32,9 +33,10 @@ public:
     // Creation: the traffic meter's start. A table that cannot be read stops the tick.
     void FormCreate();
 
-    // The tick: thirteen stages. The boxes they meet (a failed save, a journal set aside,
-    // a bad stored delay) are shown after the last one, so that every tick under any box
-    // still reads the time, opens and closes entries and writes the journal.
+    // The tick: its stages in order (see tickStages). The boxes they meet (a failed save,
+    // a journal set aside, a bad stored delay) are shown after the last one, so that every
+    // tick under any box still reads the time, opens and closes entries and writes the
+    // journal.
     void Timer1Timer();
     void Timer2Timer();  // each second: the limit watch, then the online clock
     // Each 1020 ms, or with the second's wake-up: one traffic sample.
@@ -42,7 +44,7 @@ public:
     [[nodiscard]] bool timer1Enabled() const { return timer1Enabled_; }
     // Ticks begun so far. A tick that ran under a box of another one shows as a jump
     // of more than one across that other tick.
-    [[nodiscard]] unsigned ticksStarted() const { return ticksStarted_; }
+    [[nodiscard]] unsigned ticksStarted() const { return stages_.started(); }
 
     // True when the window may close; refused with a message while not offline.
     // Entries still waiting for a save are tried once more; while they still wait, the
@@ -72,6 +74,7 @@ public:
 private:
     void tickStages();
     void startMinimized();
+    void splitAtTariffEnd();
     void tariffSplit(int weekday, const std::string& boundary);
     void limitSwitches();
     void settingsControls();
@@ -79,6 +82,9 @@ private:
     void loadLogAutomatically();
     void connectionState();
     void dateAndTime();
+    void clearOverlongEntry();
+    void openEntryWhenOnline();
+    void closeEntryWhenOffline();
     void saveChangedSettings();
     void journal();
     void writeJournal();
@@ -110,16 +116,13 @@ public:
         form, state, timeDialog_, trafficDialog_, services_.hangUp, services_.sound, services_.ui};
 
 private:
-    // A box shown inside a handler runs a nested event loop in which the timers go on:
-    // ticks and clock steps then run inside an unfinished one. These mark what an
-    // unfinished tick is in the middle of, so that a tick nested in it leaves that alone.
     [[nodiscard]] bool limitsLoaded() const;
 
     bool timer1Enabled_ = true;
-    unsigned ticksStarted_ = 0;
+    // A box shown inside a handler runs a nested event loop in which the timers go on:
+    // ticks and clock steps then run inside an unfinished one.
+    TickStages stages_;
     unsigned clockStepsStarted_ = 0;
-    bool loadingSettings_ = false;  // inside the first-tick settings load
-    bool changingEntry_ = false;    // closing, splitting, opening or restoring an entry
     bool journalSetAsideShown_ = false;
     bool waitingAdopted_ = false;
     std::string waitingStored_;  // the waiting entries as last written to the settings

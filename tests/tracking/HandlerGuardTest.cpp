@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "fakes/FakeUserInterface.h"
 #include "tracking/HandlerGuard.h"
@@ -61,6 +62,26 @@ TEST(HandlerGuard, ticks_failing_under_the_error_box_do_not_stack_boxes) {
     tick.stop();
     EXPECT_EQ(mostBoxes, 1u);
     EXPECT_EQ(ui.texts, std::vector<std::string>{"kaputt"});
+}
+
+// A handler that returns its failure as a text is held to the same rule as one that
+// throws: each failure once, until a clean run, and no exception reaches the caller.
+TEST(HandlerGuard, a_failure_returned_as_a_text_is_shown_as_a_thrown_one) {
+    FakeUserInterface ui;
+    HandlerGuard guard(ui);
+    std::string failure = "Einstellungsdatei nicht lesbar";
+    const auto handler = [&] { return failure; };
+    for (int i = 0; i < 3; ++i)
+        guard.runReporting("Einstellungen", handler);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    failure.clear();
+    guard.runReporting("Einstellungen", handler);
+    failure = "Einstellungsdatei nicht lesbar";
+    guard.runReporting("Einstellungen", handler);
+    EXPECT_EQ(ui.boxes.size(), 2u) << "after a clean run the same failure is news again";
+
+    EXPECT_NO_THROW(guard.runReporting("Einstellungen", []() -> std::string { throw 42; }));
+    EXPECT_EQ(ui.texts().back(), "Unbekannter Fehler");
 }
 
 TEST(HandlerGuard, keeps_every_exception_away_from_the_caller) {

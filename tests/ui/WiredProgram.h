@@ -40,6 +40,7 @@ struct WiredProgram : FakeDevices {
     ui::Windows windows{program, guard, ui};
     ui::MainWindow& window = windows.mainWindow();
     ui::TickSources sources;
+    ui::SettingsProblemReport settingsProblems;
 
     [[nodiscard]] unsigned ticks() const { return program.Form1.ticksStarted(); }
 
@@ -48,8 +49,8 @@ private:
                  ui::LinkWatch::Source links)
         : settings(settingsPath),
           connection(given != nullptr ? *given : ownConnection.emplace(settings)),
-          sources(window.timers(), std::move(links), QString::fromStdString(settingsPath)) {
-        ui::reportSettingsProblems(window.timers(), settings, guard);
+          sources(window.timers(), std::move(links), QString::fromStdString(settingsPath)),
+          settingsProblems(window.timers(), settings, guard) {
         program.start();
     }
 };

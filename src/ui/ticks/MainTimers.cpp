@@ -44,25 +44,7 @@ void MainTimers::requestTick() {
     if (!tick_.isActive()) tick_.start();
 }
 
-void MainTimers::runTick() {
-    TForm1& form1 = program_.Form1;
-    const unsigned before = form1.ticksStarted();
-    // The dialogs' deferred loads first, so that no limit is ever judged before it is
-    // loaded, even by a clock step under a box of this very tick.
-    guard_.run("DialogTimers", [this] { program_.dialogTimers(); });
-    guard_.run("Timer1Timer", [&form1] { form1.Timer1Timer(); });
-    for (const auto& after : afterTick_)
-        after();
-    // A tick nested in this one skipped the stage this one was in; one more catches up.
-    if (form1.ticksStarted() - before > 1) requestTick();
-}
-
-void MainTimers::armSecond() {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 intoSecond = now % 1000;
-    second_.start(static_cast<int>(1000 - intoSecond) + kPastTheSecondMs);
-    secondDue_ = now - intoSecond + 1000;
-}
+// ---- one second, in its order ----
 
 void MainTimers::runSecond() {
     // A timer may fire a little early; the second it was armed for has then not begun
@@ -74,13 +56,34 @@ void MainTimers::runSecond() {
         return;
     }
     armSecond();
+    // The tick runs once this wake-up is back in the event loop.
     requestTick();
     guard_.run("Timer2Timer", [this] { program_.Form1.Timer2Timer(); });
     // A box of Timer2's may have been open meanwhile, with the sample taken under it.
     if (const int due = traffic_.remainingTime(); due >= 0 && due <= kTrafficSlackMs)
         runTrafficSample();
-    for (const auto& after : afterSecond_)
-        after();
+    afterSecond.notify();
+}
+
+void MainTimers::runTick() {
+    TForm1& form1 = program_.Form1;
+    const unsigned before = form1.ticksStarted();
+    // The dialogs' deferred loads first, so that no limit is ever judged before it is
+    // loaded, even by a clock step under a box of this very tick.
+    guard_.run("DialogTimers", [this] { program_.dialogTimers(); });
+    guard_.run("Timer1Timer", [&form1] { form1.Timer1Timer(); });
+    afterTick.notify();
+    // A tick nested in this one skipped the stage this one was in; one more catches up.
+    if (form1.ticksStarted() - before > 1) requestTick();
+}
+
+// ---- the timers ----
+
+void MainTimers::armSecond() {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 intoSecond = now % 1000;
+    second_.start(static_cast<int>(1000 - intoSecond) + kPastTheSecondMs);
+    secondDue_ = now - intoSecond + 1000;
 }
 
 void MainTimers::runTrafficSample() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Signal.h"
 #include "platform/SettingsStore.h"
 #include "tracking/HandlerGuard.h"
 #include "ui/ticks/MainTimers.h"
@@ -10,6 +11,12 @@ namespace minzaro::ui {
 // by the standard error display under the caption "Einstellungen", after the tick that
 // met it. The timers keep running under every box and dialog, so a save from a dialog
 // that the file cannot take is told while that dialog is still open.
-void reportSettingsProblems(MainTimers& timers, SettingsStore& settings, HandlerGuard& guard);
+class SettingsProblemReport {
+public:
+    SettingsProblemReport(MainTimers& timers, SettingsStore& settings, HandlerGuard& guard);
+
+private:
+    Connection afterTick_;
+};
 
 }  // namespace minzaro::ui

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "model/Signal.h"
 #include "ui/ticks/LinkWatch.h"
 #include "ui/ticks/MainTimers.h"
 #include "ui/ticks/SettingsFileWatch.h"
@@ -17,6 +18,7 @@ public:
 private:
     LinkWatch links_;
     SettingsFileWatch settingsFile_;
+    Connection afterTick_;
 };
 
 }  // namespace minzaro::ui

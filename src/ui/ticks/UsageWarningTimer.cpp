@@ -14,9 +14,8 @@ UsageWarningTimer::UsageWarningTimer(Program& program, SettingsStore& settings, 
       windowNote_(window),
       trayOrWindow_(trayNotifier_, windowNote_),
       notifier_(desktop, trayOrWindow_),
-      warnings_(program, settings, notifier_) {
-    timers.addAfterSecond([this] { everySecond(); });
-}
+      warnings_(program, settings, notifier_),
+      afterSecond_(timers.afterSecond.connect([this] { everySecond(); })) {}
 
 void UsageWarningTimer::everySecond() {
     guard_.run("UsageWarnings", [this] {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "model/Signal.h"
 #include "platform/Notifier.h"
 #include "platform/SettingsStore.h"
 #include "tracking/HandlerGuard.h"
@@ -34,6 +35,7 @@ private:
     FallbackNotifier trayOrWindow_;
     FallbackNotifier notifier_;
     UsageWarnings warnings_;
+    Connection afterSecond_;
 };
 
 }  // namespace minzaro::ui

@@ -80,7 +80,7 @@ TEST(TickWakeUps, the_traffic_sample_is_taken_in_the_seconds_wake_up) {
     FakeConnection connection;
     WiredProgram p(folder.path, connection, kNoLinkEvents);
     std::vector<int> atSecond, shortlyAfter;
-    p.window.timers().addAfterSecond([&] {
+    const Connection second = p.window.timers().afterSecond.connect([&] {
         atSecond.push_back(p.interfaces.readCount);
         QTimer::singleShot(300, [&] { shortlyAfter.push_back(p.interfaces.readCount); });
     });
@@ -102,7 +102,8 @@ TEST(TickWakeUps, each_seconds_wake_up_reads_its_own_second_on_the_real_clock) {
     WiredProgram p(folder.path, connection, kNoLinkEvents);
     LinuxClock clock;
     std::vector<std::time_t> seconds;
-    p.window.timers().addAfterSecond([&] { seconds.push_back(secondsOfDay(clock.timeText())); });
+    const Connection second = p.window.timers().afterSecond.connect(
+        [&] { seconds.push_back(secondsOfDay(clock.timeText())); });
     runEventLoopFor(std::chrono::milliseconds(6500));
     ASSERT_GE(seconds.size(), 5u);
     for (std::size_t k = 1; k < seconds.size(); ++k)
@@ -116,7 +117,8 @@ TEST(TickWakeUps, a_second_woken_late_runs_at_once) {
     FakeConnection connection;
     WiredProgram p(folder.path, connection, kNoLinkEvents);
     std::vector<qint64> runAt;
-    p.window.timers().addAfterSecond([&] { runAt.push_back(QDateTime::currentMSecsSinceEpoch()); });
+    const Connection second = p.window.timers().afterSecond.connect(
+        [&] { runAt.push_back(QDateTime::currentMSecsSinceEpoch()); });
     runUntilIntoSecond(300);
     // The event loop is held past the next second's start by 700 ms.
     std::this_thread::sleep_for(std::chrono::milliseconds(1400));
