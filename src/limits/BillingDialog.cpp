@@ -6,7 +6,7 @@
 
 #include "log/BillingPeriod.h"
 #include "model/NumberReading.h"
-#include "model/SettingsKeys.h"
+#include "model/Settings.h"
 
 namespace minzaro {
 
@@ -33,12 +33,12 @@ void BillingDialog::Timer1Timer() {
 }
 
 void BillingDialog::Load() {
-    const int day = billingDayOf(settings_.read(keys::kBillingDay));
+    const int day = billingDayOf(settings::read(settings_, settings::kBillingDay));
     state_.BillingDay = static_cast<std::uint8_t>(day);
     CheckBox1.setChecked(day > 0);
     Edit1.setText(day > 0 ? std::to_string(day) : "1");
     showDayBox();
-    CheckBox2.setChecked(settings_.read(keys::kCountSent) == "1");
+    CheckBox2.setChecked(settings::readFlag(settings_, settings::kCountSent));
 }
 
 void BillingDialog::OKButtonClick() {
@@ -53,14 +53,14 @@ void BillingDialog::OKButtonClick() {
     // Off is stored only where on was stored before: until the user switches a
     // value on, the settings file does not hear of it.
     std::vector<std::pair<std::string, std::string>> values;
-    const std::optional<std::string> storedDay = settings_.find(keys::kBillingDay);
+    const std::optional<std::string> storedDay = settings::find(settings_, settings::kBillingDay);
     const std::string dayText = day > 0 ? std::to_string(day) : std::string();
     if (storedDay ? *storedDay != dayText : day > 0)
-        values.emplace_back(keys::kBillingDay, dayText);
-    const std::optional<std::string> storedSent = settings_.find(keys::kCountSent);
-    const std::string sentText = CheckBox2.checked() ? "1" : "0";
+        values.emplace_back(settings::kBillingDay.key, dayText);
+    const std::optional<std::string> storedSent = settings::find(settings_, settings::kCountSent);
+    const std::string sentText = settings::flagText(CheckBox2.checked());
     if (storedSent ? *storedSent != sentText : CheckBox2.checked())
-        values.emplace_back(keys::kCountSent, sentText);
+        values.emplace_back(settings::kCountSent.key, sentText);
     if (!values.empty()) settings_.write(values);
     state_.BillingDay = static_cast<std::uint8_t>(day);
     Edit1.setText(day > 0 ? std::to_string(day) : Edit1.text());

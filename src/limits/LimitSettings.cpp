@@ -1,18 +1,14 @@
 #include "limits/LimitSettings.h"
 
-namespace minzaro {
+#include "model/Settings.h"
 
-namespace {
-const char* flag(bool on) {
-    return on ? "1" : "0";
-}
-}  // namespace
+namespace minzaro {
 
 StoredLimit StoredLimit::read(SettingsStore& settings, const LimitSettingNames& names) {
     StoredLimit stored;
     stored.number = settings.read(names.number);
-    stored.functionOn = settings.read(names.functionOn) == "1";
-    stored.hangUp = settings.read(names.hangUp) == "1";
+    stored.functionOn = settings::isOn(settings.read(names.functionOn));
+    stored.hangUp = settings::isOn(settings.read(names.hangUp));
     return stored;
 }
 
@@ -20,8 +16,8 @@ void StoredLimit::write(SettingsStore& settings, const LimitSettingNames& names,
                         const TextField& number, const CheckField& functionOn,
                         const CheckField& hangUp) {
     settings.write({{names.number, number.text()},
-                    {names.functionOn, flag(functionOn.checked())},
-                    {names.hangUp, flag(hangUp.checked())}});
+                    {names.functionOn, settings::flagText(functionOn.checked())},
+                    {names.hangUp, settings::flagText(hangUp.checked())}});
 }
 
 void runLimitMenu(const LimitMenu& menu, SettingsStore& settings, UserInterface& ui) {
@@ -32,12 +28,12 @@ void runLimitMenu(const LimitMenu& menu, SettingsStore& settings, UserInterface&
     } while (menu.failed == 1);
     if (menu.confirmed != 1) return;
     if (menu.functionOn == 1) {
-        settings.write(menu.settingName, "1");
+        settings.write(menu.settingName, settings::flagText(true));
         menu.limitOn = 1;
         ui.information(menu.onText);
     } else {
         menu.limitOn = 0;
-        settings.write(menu.settingName, "0");
+        settings.write(menu.settingName, settings::flagText(false));
         ui.information(menu.offText);
     }
 }

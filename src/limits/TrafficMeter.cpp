@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "model/NumberReading.h"
-#include "model/SettingsKeys.h"
+#include "model/Settings.h"
 #include "model/TrafficText.h"
 
 namespace minzaro {
@@ -57,8 +57,8 @@ void TrafficMeter::Timer3Timer(std::chrono::milliseconds sinceLastSample) {
 void TrafficMeter::followMeasuredName() {
     std::string name;
     try {
-        name = settings_.read(keys::kMeasuredInterface);
-        countSent_ = settings_.read(keys::kCountSent) == "1";
+        name = settings::read(settings_, settings::kMeasuredInterface);
+        countSent_ = settings::readFlag(settings_, settings::kCountSent);
     } catch (const std::exception&) {
         return;  // an unreadable store must not stop the meter: keep what it measured
     }

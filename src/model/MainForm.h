@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Fields.h"
+#include "model/Settings.h"
 
 namespace minzaro {
 
@@ -11,7 +12,7 @@ inline constexpr const char* kCreditText = "Minzaro";
 struct MainForm {
     TextField Edit1;                    // log file name
     TextField Edit3;                    // the connection in progress, or the entry just closed
-    TextField Edit4{"30"};              // start delay in seconds
+    TextField Edit4{settings::kStartDelay.fallback};  // start delay in seconds
     TextField Label1{"Offline"};        // connection state
     TextField Label14{"00.00.00"};      // date
     TextField Label15{"00:00:00"};      // time

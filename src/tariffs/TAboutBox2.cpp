@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "tariffs/TariffTime.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
-#include "model/SettingsKeys.h"
+#include "model/Settings.h"
+#include "tariffs/TariffTime.h"
 
 namespace minzaro {
 
@@ -21,10 +21,6 @@ constexpr std::string_view kTimeMissing = "Geben die Start- oder Zielzeit ein.";
 constexpr std::string_view kHelp =
     "Geben Sie als erstes die Wochentage ein, dann die Zeit z.b  von 0:00  bis 0:00 (rund um "
     "die uhr), man sollte noch den Preis pro Minute eingen und es einschalten.";
-
-const char* flag(bool on) {
-    return on ? "1" : "0";
-}
 
 // Weekday number (0 Saturday ... 6 Friday) of the dialog's column 0 Mo ... 6 So.
 std::size_t weekdayOfColumn(int column) {
@@ -146,8 +142,9 @@ void TAboutBox2::LoadTariffControls() {
         const std::string value = settings_.read(control.name);
         if (control.edit) {
             control.edit->setText(value);
-        } else if (value == "1" || value == "0") {
-            control.box->setChecked(value == "1");
+        } else if (value == settings::flagText(true) || value == settings::flagText(false)) {
+            // Any other text leaves the box as the dialog starts it.
+            control.box->setChecked(settings::isOn(value));
         }
     }
 }
@@ -171,8 +168,9 @@ void TAboutBox2::SaveTariffSettings() {
     std::vector<std::pair<std::string, std::string>> values;
     values.reserve(stored_.size());
     for (const StoredControl& control : stored_) {
-        values.emplace_back(control.name,
-                            control.edit ? control.edit->text() : flag(control.box->checked()));
+        values.emplace_back(control.name, control.edit
+                                              ? control.edit->text()
+                                              : settings::flagText(control.box->checked()));
     }
     settings_.write(values);
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "model/SettingsKeys.h"
+#include "model/Settings.h"
 
 namespace minzaro {
 
@@ -53,8 +53,8 @@ ConnectionChoiceRow& ConnectionChoice::addRow(LinkDescription link, bool present
 }
 
 void ConnectionChoice::FormShow() {
-    words_ = wordsOf(settings_.read(keys::kConnectionInterfaces));
-    measuredRead_ = settings_.read(keys::kMeasuredInterface);
+    words_ = wordsOf(settings::read(settings_, settings::kConnectionInterfaces));
+    measuredRead_ = settings::read(settings_, settings::kMeasuredInterface);
     const std::string& measured = measuredRead_;
     patterns_.clear();
     std::copy_if(words_.begin(), words_.end(), std::back_inserter(patterns_), isPattern);
@@ -131,9 +131,9 @@ void ConnectionChoice::OKButtonClick() {
     std::vector<std::pair<std::string, std::string>> values;
     const std::string connections = connectionText();
     if (wordsOf(connections) != words_)
-        values.emplace_back(keys::kConnectionInterfaces, connections);
+        values.emplace_back(settings::kConnectionInterfaces.key, connections);
     const std::string measured = measuredText();
-    if (measured != measuredRead_) values.emplace_back(keys::kMeasuredInterface, measured);
+    if (measured != measuredRead_) values.emplace_back(settings::kMeasuredInterface.key, measured);
     if (!values.empty()) settings_.write(values);
 }
 

@@ -11,7 +11,7 @@
 #include "log/Windows1252.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
-#include "model/SettingsKeys.h"
+#include "model/Settings.h"
 #include "model/TextForms.h"
 #include "tracking/ConnectionState.h"
 
@@ -20,10 +20,6 @@ namespace minzaro {
 namespace {
 
 constexpr const char* kEmptyJournal = "-";
-
-const char* flag(bool on) {
-    return on ? "1" : "0";
-}
 
 // Seconds since 1 January 1970 of a date text and a time text, a two-digit year
 // counting as 2000 plus its value.
@@ -144,8 +140,8 @@ void TForm1::tariffSplit(int weekday, const std::string& boundary) {
 }
 
 void TForm1::limitSwitches() {
-    if (services_.settings.read(keys::kTimeLimitOn) == "1") state.TimeLimitOn = 1;
-    if (services_.settings.read(keys::kTrafficLimitOn) == "1") state.TrafficLimitOn = 1;
+    if (settings::readFlag(services_.settings, settings::kTimeLimitOn)) state.TimeLimitOn = 1;
+    if (settings::readFlag(services_.settings, settings::kTrafficLimitOn)) state.TrafficLimitOn = 1;
     if (state.TimeLimitOn == 0) form.StatusBar1.setPanel(0, "Zeitfunktion ist Aus");
     if (state.TrafficLimitOn == 0) form.StatusBar1.setPanel(1, "Traffic-Funktion ist Aus");
 }
@@ -172,18 +168,18 @@ void TForm1::settingsControls() {
 void TForm1::firstTickSettingsLoad() {
     if (state.SettingsLoad != SettingsLoadState::Pending) return;
     SettingsStore& settings = services_.settings;
-    const std::string minimize = settings.read(keys::kStartMinimized);
-    if (minimize == "1") state.StartMinimized = 1;
-    if (minimize == "0") state.StartMinimized = 0;
+    // Neither "1" nor "0" leaves the window as it starts.
+    if (const auto minimize = settings::findFlag(settings, settings::kStartMinimized))
+        state.StartMinimized = *minimize ? 1 : 0;
     adoptWaitingEntries();
-    if (settings.read(keys::kAutoLoad) != "1") return;
+    if (!settings::readFlag(settings, settings::kAutoLoad)) return;
     form.CheckBox2.setChecked(true);
-    if (settings.read(keys::kAutoSave) == "1") form.CheckBox1.setChecked(true);
+    if (settings::readFlag(settings, settings::kAutoSave)) form.CheckBox1.setChecked(true);
     // The log's name first: whatever the delay's check meets, a save knows its file.
-    form.Edit1.setText(settings.read(keys::kLogFileName));
+    form.Edit1.setText(settings::read(settings, settings::kLogFileName));
     state.LogFileName = form.Edit1.text();
     if (!form.Edit1.text().empty()) state.ScrambleKey = ScrambleKeyOf(form.Edit1.text());
-    form.Edit4.setText(settings.read(keys::kStartDelay));
+    form.Edit4.setText(settings::readAsTyped(settings, settings::kStartDelay));
     loadLogAutomatically();
 }
 
@@ -254,11 +250,12 @@ void TForm1::closeEntryWhenOffline() {
 void TForm1::saveChangedSettings() {
     if (state.SettingsDirty != 1 || state.Online != 0) return;
     state.SettingsDirty = 0;
-    services_.settings.write({{keys::kStartDelay, form.Edit4.text()},
-                              {keys::kLogFileName, form.Edit1.text()},
-                              {keys::kAutoSave, flag(form.CheckBox1.checked())},
-                              {keys::kAutoLoad, flag(form.CheckBox2.checked())},
-                              {keys::kStartMinimized, flag(form.CheckBox3.checked())}});
+    services_.settings.write(
+        {{settings::kStartDelay.key, form.Edit4.text()},
+         {settings::kLogFileName.key, form.Edit1.text()},
+         {settings::kAutoSave.key, settings::flagText(form.CheckBox1.checked())},
+         {settings::kAutoLoad.key, settings::flagText(form.CheckBox2.checked())},
+         {settings::kStartMinimized.key, settings::flagText(form.CheckBox3.checked())}});
 }
 
 void TForm1::journal() {
@@ -287,9 +284,9 @@ void TForm1::writeJournal() {
 // journal as the entry is logged, so the whole line names the connection, and a short
 // entry of the same second (a link that came up twice in it) never hides it.
 bool TForm1::restoreJournal() {
-    const std::string entry = services_.settings.read(keys::kJournalEntry);
+    const std::string entry = settings::read(services_.settings, settings::kJournalEntry);
     if (entry.size() <= kOpenEntryLimit) return false;
-    std::string traffic = services_.settings.read(keys::kJournalTraffic);
+    std::string traffic = settings::read(services_.settings, settings::kJournalTraffic);
     if (!isJournalText(entry)) {
         setAsideJournal(entry, traffic);
         return false;
@@ -377,7 +374,7 @@ void TForm1::emptyJournal() {
 void TForm1::adoptWaitingEntries() {
     if (waitingAdopted_) return;
     waitingAdopted_ = true;
-    waitingStored_ = services_.settings.read(keys::kWaitingEntries);
+    waitingStored_ = settings::read(services_.settings, settings::kWaitingEntries);
     std::vector<std::string> entries;
     const std::string_view separator = keys::kWaitingSeparator;
     std::string_view rest = waitingStored_;
@@ -398,7 +395,7 @@ void TForm1::keepWaitingEntries() {
         value += entry;
     }
     if (value == waitingStored_) return;
-    services_.settings.write(keys::kWaitingEntries, value);
+    settings::write(services_.settings, settings::kWaitingEntries, value);
     waitingStored_ = value;
 }
 
@@ -442,7 +439,7 @@ void TForm1::completion(bool normalClose) {
         logFile.AddItemToListView(logged.date, logged.start, logged.end, logged.duration,
                                   logged.traffic());
     }
-    if (normalClose) form.Edit4.setText("30");
+    if (normalClose) form.Edit4.setText(settings::kStartDelay.fallback);
     // Until the file or the waiting entries hold the entry, the journal is its only copy
     // outside the memo: it is emptied only after that.
     if (automaticSavingOn()) {
@@ -451,7 +448,8 @@ void TForm1::completion(bool normalClose) {
     } else {
         logFile.noteAddedEntry(entry);
     }
-    if (form.CheckBox2.checked()) form.Edit4.setText(services_.settings.read(keys::kStartDelay));
+    if (form.CheckBox2.checked())
+        form.Edit4.setText(settings::readAsTyped(services_.settings, settings::kStartDelay));
     emptyJournal();
 }
 
@@ -545,7 +543,7 @@ void TForm1::Edit4Change() {
         state.SettingsDirty = 1;
         return;
     }
-    form.Edit4.setText("30");
+    form.Edit4.setText(settings::kStartDelay.fallback);
     reloadStoredCount();
     boxes_.message(delay.ok ? "Es können nur positive Zahlen eingegeben werden"
                             : "Es können nur Zahlen eingegeben werden");
@@ -555,7 +553,7 @@ void TForm1::Edit4Change() {
 // a stored delay that is itself valid: an invalid one would start the same repair again.
 void TForm1::reloadStoredCount() {
     if (!form.CheckBox2.checked()) return;
-    const std::string stored = services_.settings.read(keys::kStartDelay);
+    const std::string stored = settings::readAsTyped(services_.settings, settings::kStartDelay);
     const IntegerReading reading = readInteger(stored);
     if (!reading.ok || reading.value < 0) return;
     form.Edit4.setText(stored);

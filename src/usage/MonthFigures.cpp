@@ -2,26 +2,26 @@
 
 #include <cmath>
 
-#include "log/CostCalculation.h"
-#include "model/NumberReading.h"
+#include "log/CostFigures.h"
+#include "model/MainForm.h"
 
 namespace minzaro {
 
 MonthFigures monthFiguresOf(Program& program) {
-    MainForm aside;
-    aside.Memo1.assign(program.Form1.form.Memo1.items());
-    TrackerState asideState;
-    asideState.DateText = program.Form1.state.DateText;
-    asideState.BillingDay = program.Form1.state.BillingDay;
-    Button1Click(aside, asideState, program.AboutBox2.table());
+    const TForm1& form1 = program.Form1;
+    const CostFigures costs = costFiguresOf(form1.form.Memo1.items(), form1.state.DateText,
+                                            form1.state.BillingDay, program.AboutBox2.table());
+    const CostTexts texts = costTextsOf(costs);
 
     MonthFigures figures;
-    figures.averageText = aside.Label7.text();
-    figures.monthAverageText = aside.Label8.text();
-    figures.hoursText = aside.Label9.text();
-    figures.amountText = aside.Label10.text();
-    figures.trafficText = aside.Label33.text();
-    figures.cents = std::llround(readDecimal(aside.Label10.text()).value * 100);
+    figures.averageText = texts.average;
+    figures.monthAverageText = texts.monthAverage;
+    figures.hoursText = texts.hours;
+    figures.amountText = texts.amount;
+    // Below one KByte the label shows what it shows before its first "&Berechnen".
+    const MainForm fresh;
+    figures.trafficText = texts.traffic.value_or(fresh.Label33.text());
+    figures.cents = costs.shownCents();
 
     figures.stand = monthStandOf(program);
     figures.minutes = std::llround(figures.stand.time.used);

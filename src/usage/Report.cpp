@@ -8,7 +8,7 @@
 
 #include "log/Windows1252.h"
 #include "model/NumberReading.h"
-#include "model/SettingsKeys.h"
+#include "model/Settings.h"
 #include "model/TrafficText.h"
 #include "usage/UsageLine.h"
 #include "usage/UsageTexts.h"
@@ -168,7 +168,8 @@ std::string reportJson(const std::string& logFile, const std::string& dateText,
 
 int runReport(const ReportRequest& request, SettingsStore& settings, Clock& clock,
               std::ostream& out, std::ostream& err) {
-    const std::string name = request.logFile ? *request.logFile : settings.read(keys::kLogFileName);
+    const std::string name =
+        request.logFile ? *request.logFile : settings::read(settings, settings::kLogFileName);
     if (name.empty()) {
         err << "Dateiname fehlt: Es ist keine Protokolldatei gespeichert; "
                "bitte den Namen angeben (minzaro --bericht DATEI).\n";
@@ -194,8 +195,8 @@ int runReport(const ReportRequest& request, SettingsStore& settings, Clock& cloc
     program.dialogTimers();
     TForm1& form1 = program.Form1;
     form1.state.DateText = request.dateText ? *request.dateText : clock.dateText();
-    form1.state.TimeLimitOn = settings.read(keys::kTimeLimitOn) == "1" ? 1 : 0;
-    form1.state.TrafficLimitOn = settings.read(keys::kTrafficLimitOn) == "1" ? 1 : 0;
+    form1.state.TimeLimitOn = settings::readFlag(settings, settings::kTimeLimitOn) ? 1 : 0;
+    form1.state.TrafficLimitOn = settings::readFlag(settings, settings::kTrafficLimitOn) ? 1 : 0;
     form1.form.Edit1.setText(name);
     form1.state.ScrambleKey = ScrambleKeyOf(name);
     try {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "model/SettingsKeys.h"
+#include "model/Settings.h"
 #include "usage/MonthStand.h"
 #include "usage/WarningMarks.h"
 
@@ -49,8 +49,8 @@ void markCrossings(LimitKind kind, const std::vector<int>& thresholds, const Mon
 // before the user sets it. An empty value switches the warnings off. Words that do
 // not read are said once for each value the user writes.
 std::vector<int> UsageWarnings::thresholds() {
-    const std::optional<std::string> text = settings_.find(keys::kWarningThresholds);
-    if (!text) return warningThresholds(kDefaultThresholds);
+    const std::optional<std::string> text = settings::find(settings_, settings::kWarningThresholds);
+    if (!text) return warningThresholds(settings::kWarningThresholds.fallback);
     std::vector<int> thresholds = warningThresholds(*text);
     const std::vector<std::string> unread = unreadThresholdWords(*text);
     if (unread.empty()) toldUnread_.clear();
@@ -80,7 +80,7 @@ void UsageWarnings::watch(const std::vector<int>& thresholds) {
     const TForm1& form1 = program_.Form1;
     if (form1.state.TimeLimitOn != 1 && form1.state.TrafficLimitOn != 1) return;
 
-    const std::string stored = settings_.read(keys::kWarningMarks);
+    const std::string stored = settings::read(settings_, settings::kWarningMarks);
     const WarningMarks before = WarningMarks::parse(stored);
     const MonthStand stand = monthStandOf(program_);
     std::string log = logIdentityOf(form1.form.Memo1.items());
@@ -97,7 +97,7 @@ void UsageWarnings::watch(const std::vector<int>& thresholds) {
     // Nothing has fired yet: nothing to keep, so nothing is written. An empty memo
     // may be a log not loaded yet: its marks stay stored until something fires.
     if (marks.fired.empty() && (stored.empty() || marks.log.empty())) return;
-    if (marks.text() != stored) settings_.write(keys::kWarningMarks, marks.text());
+    if (marks.text() != stored) settings::write(settings_, settings::kWarningMarks, marks.text());
 }
 
 }  // namespace minzaro

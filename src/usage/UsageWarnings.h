@@ -18,8 +18,6 @@ namespace minzaro {
 // check tries again.
 class UsageWarnings {
 public:
-    static constexpr const char* kDefaultThresholds = "80 90";
-
     UsageWarnings(Program& program, SettingsStore& settings, Notifier& notifier)
         : program_(program), settings_(settings), notifier_(notifier) {}
 

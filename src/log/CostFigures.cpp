@@ -1,0 +1,137 @@
+#include "log/CostFigures.h"
+
+#include <cmath>
+
+#include "log/BillingPeriod.h"
+#include "log/Calendar.h"
+#include "log/CostCalculation.h"
+#include "log/LogEntry.h"
+#include "model/FieldArray.h"
+#include "model/NumberReading.h"
+#include "model/TrafficText.h"
+
+namespace minzaro {
+
+namespace {
+
+struct Totals {
+    long double trafficBytes = 0;
+    double hours = 0;
+    // Wider than a month's log needs: a log of many months must not wrap around.
+    std::uint64_t minutes = 0;
+    long double cents = 0;  // a hand-edited price may lie beyond a double
+};
+
+constexpr long double kKilo = 1024.0L;  // bytes of the log's KByte
+
+// A price that is not a decimal, which only a hand-edited setting can hold, counts
+// as 0 rather than as its digits run together; so does one too large for any sum.
+long double decimalOrZero(const std::string& text) {
+    constexpr long double kLargest = 1e300L;
+    const DecimalReading reading = readDecimal(text);
+    return reading.ok && reading.value <= kLargest && reading.value >= -kLargest ? reading.value
+                                                                                 : 0;
+}
+
+// A duration part that is not wholly a number reads as 0; the parts are 8-bit.
+std::uint8_t durationPart(const std::string& text) {
+    const IntegerReading reading = readInteger(text);
+    return reading.ok ? static_cast<std::uint8_t>(reading.value) : 0;
+}
+
+// Price per minute of the first row that takes a line, or none.
+bool rowPrice(const TariffTable& table, int weekday, std::int64_t startHours,
+              std::int64_t startMinutes, long double& price) {
+    FieldArray fields;
+    for (const TariffRow& row : table.rows) {
+        if (!row.appliesOn(weekday)) continue;
+        SplitFields(row.FromText, ':', fields);
+        const std::int64_t fromHours = leadingNumber(fields.field(1));
+        const std::int64_t fromMinutes = leadingNumber(fields.field(2));
+        SplitFields(row.ToText, ':', fields);
+        const std::int64_t toHours = leadingNumber(fields.field(1));
+        const std::int64_t toMinutes = leadingNumber(fields.field(2));
+        if (StartInWindow(fromHours, fromMinutes, toHours, toMinutes, startHours, startMinutes)) {
+            price = decimalOrZero(row.PriceText);
+            return true;
+        }
+    }
+    return false;
+}
+
+void addLine(const std::string& line, const TariffTable& table, Totals& totals) {
+    const LogEntry entry = LogEntry::parse(line, LogEntry::kZeroTraffic);
+    // Read as the limit watch reads it: both must count the same traffic for a line.
+    totals.trafficBytes += entry.kbyte() * kKilo;
+
+    FieldArray fields;
+    SplitFields(entry.date, '.', fields);
+    const int weekday = WeekdayOf(leadingNumber(fields.field(1)), leadingNumber(fields.field(2)),
+                                  leadingNumber(fields.field(3)));
+    SplitFields(entry.start, ':', fields);
+    const std::int64_t startHours = leadingNumber(fields.field(1));
+    const std::int64_t startMinutes = leadingNumber(fields.field(2));
+    const std::uint8_t hours = durationPart(entry.durationHours);
+    const std::uint8_t minutes = durationPart(entry.durationMinutes);
+    const unsigned lineMinutes = hours * 60U + minutes;
+
+    long double price = 0;
+    if (rowPrice(table, weekday, startHours, startMinutes, price)) {
+        totals.cents += lineMinutes * price;
+    }
+    totals.hours += hours;
+    totals.minutes += minutes;
+}
+
+}  // namespace
+
+std::int64_t CostFigures::shownCents() const {
+    // Read back from the shown text: Fixed2 rounds its 15 significant digits first,
+    // which a plain rounding of the cents would not do at a half cent.
+    return std::llround(readDecimal(Fixed2(cents / 100)).value * 100);
+}
+
+CostFigures costFiguresOf(const std::vector<std::string>& lines, const std::string& dateText,
+                          int billingDay, const TariffTable& table) {
+    Totals totals;
+    const BillingPeriod period = billingPeriodOf(dateText, billingDay);
+    for (const std::string& line : lines) {
+        if (period.holds(line)) addLine(line, table, totals);
+    }
+
+    CostFigures figures;
+    figures.hours = static_cast<long double>(totals.hours) +
+                    static_cast<long double>(totals.minutes / 60) +
+                    static_cast<long double>(totals.minutes % 60) / 60;
+    figures.minutes =
+        static_cast<long double>(totals.minutes) + 60.0L * static_cast<long double>(totals.hours);
+    figures.cents = totals.cents;
+    figures.trafficBytes = totals.trafficBytes;
+
+    FieldArray fields;
+    SplitFields(dateText, '.', fields);
+    std::int32_t today = leadingNumber(fields.field(1));
+    std::int32_t daysOfMonth = DaysOfMonth(fields.field(2), fields.field(3));
+    // With a billing day the averages share the period's total over its own days.
+    if (period.on()) {
+        today = period.day;
+        daysOfMonth = period.days;
+    }
+    // Without a day in the date text there is no "so far this month" to share out.
+    figures.averageHours = today > 0 ? figures.minutes / 60 / today : 0;
+    figures.monthAverageHours = figures.minutes / 60 / daysOfMonth;
+    return figures;
+}
+
+CostTexts costTextsOf(const CostFigures& figures) {
+    CostTexts texts;
+    texts.average = Fixed2(figures.averageHours);
+    texts.monthAverage = "(" + Fixed2(figures.monthAverageHours) + ")";
+    texts.hours = Fixed2(figures.hours);
+    texts.amount = Fixed2(figures.cents / 100);
+    const long double kbyte = figures.trafficBytes / kKilo;
+    if (kbyte >= 1) texts.traffic = TrafficText(kbyte);
+    return texts;
+}
+
+}  // namespace minzaro

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tariffs/TariffTable.h"
+
+namespace minzaro {
+
+// The log's figures for "&Berechnen" as numbers: what the "Verbrauch" labels show,
+// before they are written as texts. Only the lines of today's month (or billing
+// period) count.
+struct CostFigures {
+    long double hours = 0;              // Gesamt (h)
+    long double minutes = 0;            // the same time in minutes
+    long double cents = 0;              // Gesamt betrag, unrounded
+    long double averageHours = 0;       // Durchschnit (h) per day so far
+    long double monthAverageHours = 0;  // per day over the whole month or period
+    long double trafficBytes = 0;       // Traffic ca.
+
+    // The amount in whole cents as its label shows it: rounded as every figure the
+    // user sees is rounded, so that a report and the window never differ by a cent.
+    [[nodiscard]] std::int64_t shownCents() const;
+};
+
+// The figures as the labels show them. Below one KByte the traffic label keeps the
+// text it had, so there is no traffic text.
+struct CostTexts {
+    std::string average;                 // Label7
+    std::string monthAverage;            // Label8, in brackets
+    std::string hours;                   // Label9
+    std::string amount;                  // Label10
+    std::optional<std::string> traffic;  // Label33
+};
+
+// The figures of the lines of today's month (or, with a billing day, of its billing
+// period) at the tariff table's prices. Today is dateText.
+[[nodiscard]] CostFigures costFiguresOf(const std::vector<std::string>& lines,
+                                        const std::string& dateText, int billingDay,
+                                        const TariffTable& table);
+
+[[nodiscard]] CostTexts costTextsOf(const CostFigures& figures);
+
+}  // namespace minzaro
