@@ -1,11 +1,11 @@
 #include "ui/windows/LimitDialogView.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+
+#include "ui/windows/OriginalLayout.h"
 
 namespace minzaro::ui {
 
@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
-constexpr int kMargin = 8;
 
 // A control keeps its place but never gets narrower than its text needs.
 void place(QWidget* widget, int x, int y, int width, int height) {
@@ -27,11 +26,7 @@ LimitDialogView::LimitDialogView(HandlerGuard& guard, QWidget* parent,
                                  std::function<void()> userChanged)
     : QDialog(parent), guard_(guard), binding_{guard, std::move(userChanged)} {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    // The original's dialog font is narrower than the desktop's: at this size the
-    // captions stay close to the original's pixel layout.
-    QFont font = QApplication::font();
-    font.setPixelSize(11);
-    setFont(font);
+    useOriginalDialogFont(*this);
 }
 
 QLabel* LimitDialogView::label(const char* objectName, const char* text, int x, int y) {
@@ -80,11 +75,7 @@ void LimitDialogView::build(const Layout& layout, LimitDialog& model, std::funct
           kButtonHeight);
     connect(cancelButton, &QPushButton::clicked, this, &LimitDialogView::reject);
 
-    // Grow the window where the desktop's font needs more room than the original's.
-    QRect used = childrenRect();
-    used.adjust(0, 0, kMargin, kMargin);
-    setFixedSize(std::max(layout.clientWidth, used.right() + 1),
-                 std::max(layout.clientHeight, used.bottom() + 1));
+    fixSizeAroundControls(*this, layout.clientWidth, layout.clientHeight);
 }
 
 void LimitDialogView::reject() {
