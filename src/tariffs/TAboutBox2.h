@@ -98,8 +98,6 @@ private:
     std::array<StoredControl, 33> stored_;
 };
 
-using TariffDialog = TAboutBox2;
-
 // The main menu's "&Preis Einstellungen": shows the dialog until its input is accepted or dropped.
 void PreisEinstellungen1Click(TAboutBox2& dialog, UserInterface& ui);
 

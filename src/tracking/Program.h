@@ -1,9 +1,9 @@
 #pragma once
 
 #include "limits/BillingDialog.h"
-#include "model/HelpWindow.h"
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
+#include "model/HelpWindow.h"
 #include "tariffs/TAboutBox2.h"
 #include "tracking/Services.h"
 #include "tracking/TForm1.h"
@@ -34,12 +34,12 @@ struct Program {
     // "Abr&echnung Einstellungen".
     void Abrechnung1Click() { minzaro::Abrechnung1Click(Billing, ui_); }
 
-    HelpWindow AboutBox;
-    GenericDialog OKBottomDlg;
-    TimeLimitDialog AboutBox1;
-    TariffDialog AboutBox2;
-    TrafficLimitDialog AboutBox3;
-    MainWindowModel Form1;
+    TAboutBox AboutBox;        // the help page
+    TOKBottomDlg OKBottomDlg;  // created, never shown
+    TAboutBox1 AboutBox1;      // the time limit
+    TAboutBox2 AboutBox2;      // the tariff table
+    TAboutBox3 AboutBox3;      // the traffic limit
+    TForm1 Form1;              // the main window and its tick
     BillingDialog Billing;
 
 private:

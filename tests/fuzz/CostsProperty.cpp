@@ -5,13 +5,10 @@
 #include "Fixed2Text.h"
 #include "FuzzInput.h"
 #include "Properties.h"
-#include "fakes/FakeHangUpSound.h"
-#include "fakes/FakeSettings.h"
-#include "fakes/FakeUserInterface.h"
-#include "limits/LimitWatch.h"
-#include "model/TrafficText.h"
+#include "fakes/LimitWatchRig.h"
 #include "log/CostCalculation.h"
 #include "model/NumberReading.h"
+#include "model/TrafficText.h"
 
 namespace minzaro::fuzz {
 
@@ -76,14 +73,8 @@ void costsAddUpLineByLine(std::string_view bytes) {
     if (freePrices) require(whole.amount >= 0, "non-negative prices cost " + form.Label10.text());
 
     // The same traffic as the limit watch counts for the log.
-    test::FakeSettings settings;
-    test::FakeUserInterface ui;
-    test::FakeHangUp hangUp;
-    test::FakeSound sound;
-    TAboutBox1 timeDialog{settings, ui};
-    TAboutBox3 trafficDialog{settings, ui};
-    const LimitWatch watch{form, state, timeDialog, trafficDialog, hangUp, sound, ui};
-    const long double kbyte = watch.trafficTotal();
+    const test::LimitWatchRig limits{form, state};
+    const long double kbyte = limits.watch.trafficTotal();
     require(std::isfinite(kbyte) && kbyte >= 0, "the watch's traffic is " + Fixed2(kbyte));
     const std::string traffic = kbyte >= 1 ? TrafficText(kbyte) : "-";
     require(form.Label33.text() == traffic,

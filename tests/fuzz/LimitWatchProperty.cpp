@@ -4,43 +4,34 @@
 
 #include "FuzzInput.h"
 #include "Properties.h"
-#include "fakes/FakeHangUpSound.h"
-#include "fakes/FakeSettings.h"
-#include "fakes/FakeUserInterface.h"
-#include "limits/LimitWatch.h"
+#include "fakes/LimitWatchRig.h"
 #include "model/NumberReading.h"
 
 namespace minzaro::fuzz {
 
 void limitWatchReadsLikeTheCosts(std::string_view bytes) {
     FuzzInput input(bytes);
-    test::FakeSettings settings;
-    settings.values["stunden"] = input.line();
-    settings.values["stunden2"] = input.line();
-    settings.values["schalter2"] = "1";
     MainForm form;
     TrackerState state;
-    test::FakeUserInterface ui;
-    test::FakeHangUp hangUp;
-    test::FakeSound sound;
-    TAboutBox1 timeDialog{settings, ui};
-    TAboutBox3 trafficDialog{settings, ui};
-    LimitWatch watch{form, state, timeDialog, trafficDialog, hangUp, sound, ui};
+    test::LimitWatchRig rig{form, state};
+    rig.settings.values["stunden"] = input.line();
+    rig.settings.values["stunden2"] = input.line();
+    rig.settings.values["schalter2"] = "1";
     std::vector<std::string> lines;
     while (!input.empty() && lines.size() < 50)
         lines.emplace_back(input.line());
     form.Memo1.assign(lines);
 
     // The sums add up line by line and hold no invented or negative traffic.
-    const long double kbyte = watch.trafficTotal();
-    const std::int64_t minutes = watch.minutesTotal();
+    const long double kbyte = rig.watch.trafficTotal();
+    const std::int64_t minutes = rig.watch.minutesTotal();
     require(std::isfinite(kbyte) && kbyte >= 0, "the log's traffic is " + Fixed2(kbyte));
     long double kbyteByLine = 0;
     std::int64_t minutesByLine = 0;
     for (const std::string& line : lines) {
         form.Memo1.assign({line});
-        kbyteByLine += watch.trafficTotal();
-        minutesByLine += watch.minutesTotal();
+        kbyteByLine += rig.watch.trafficTotal();
+        minutesByLine += rig.watch.minutesTotal();
     }
     require(kbyteByLine == kbyte, "the traffic does not add up line by line");
     require(minutesByLine == minutes, "the minutes do not add up line by line");
@@ -49,28 +40,29 @@ void limitWatchReadsLikeTheCosts(std::string_view bytes) {
     // Before the dialogs have loaded their limits nothing is judged.
     state.TimeLimitOn = 1;
     state.TrafficLimitOn = 1;
-    watch.check();
-    require(ui.boxes.empty() && hangUp.calls == 0, "a limit was judged before it was loaded");
+    rig.watch.check();
+    require(rig.ui.boxes.empty() && rig.hangUp.calls == 0,
+            "a limit was judged before it was loaded");
 
-    timeDialog.Timer1Timer();
-    trafficDialog.Timer1Timer();
-    if (timeDialog.TimeLimitState == LimitState::Valid) {
-        require(timeDialog.TimeLimitHours > 0, "a valid time limit of no hours");
+    rig.time.Timer1Timer();
+    rig.traffic.Timer1Timer();
+    if (rig.time.TimeLimitState == LimitState::Valid) {
+        require(rig.time.TimeLimitHours > 0, "a valid time limit of no hours");
     }
-    if (trafficDialog.TrafficLimitState == LimitState::Valid) {
-        require(trafficDialog.TrafficLimitMByte > 0, "a valid traffic limit of no MByte");
+    if (rig.traffic.TrafficLimitState == LimitState::Valid) {
+        require(rig.traffic.TrafficLimitMByte > 0, "a valid traffic limit of no MByte");
     }
-    watch.check();
-    watch.check();
-    if (timeDialog.TimeLimitState == LimitState::Invalid) {
-        require(timeDialog.TimeAlarmFired == 0, "an invalid time limit fired");
+    rig.watch.check();
+    rig.watch.check();
+    if (rig.time.TimeLimitState == LimitState::Invalid) {
+        require(rig.time.TimeAlarmFired == 0, "an invalid time limit fired");
     }
-    if (trafficDialog.TrafficLimitState == LimitState::Invalid) {
-        require(trafficDialog.TrafficAlarmFired == 0, "an invalid traffic limit fired");
+    if (rig.traffic.TrafficLimitState == LimitState::Invalid) {
+        require(rig.traffic.TrafficAlarmFired == 0, "an invalid traffic limit fired");
     }
-    const int fired = timeDialog.TimeAlarmFired + trafficDialog.TrafficAlarmFired;
-    require(hangUp.calls == fired, "hung up " + std::to_string(hangUp.calls) + " times for " +
-                                       std::to_string(fired) + " alarms");
+    const int fired = rig.time.TimeAlarmFired + rig.traffic.TrafficAlarmFired;
+    require(rig.hangUp.calls == fired, "hung up " + std::to_string(rig.hangUp.calls) +
+                                           " times for " + std::to_string(fired) + " alarms");
 }
 
 }  // namespace minzaro::fuzz

@@ -32,27 +32,30 @@ TEST(BillingDialog, stores_nothing_until_the_user_switches_a_value_on) {
     EXPECT_TRUE(r.settings.writes.empty());
     EXPECT_EQ(r.state.BillingDay, 0);
 
-    r.answer([](BillingDialog& d) {
-        d.CheckBox1.setChecked(true);
-        d.Edit1.setText("15");
-        d.CheckBox2.setChecked(true);
-        d.OKButtonClick();
-    });
-    Abrechnung1Click(r.dialog, r.ui);
-    EXPECT_EQ(r.settings.find(keys::kBillingDay), "15");
-    EXPECT_EQ(r.settings.find(keys::kCountSent), "1");
-    EXPECT_EQ(r.state.BillingDay, 15);
-
-    // Off again: stored as an empty day and a "0".
-    r.answer([](BillingDialog& d) {
-        d.CheckBox1.setChecked(false);
-        d.CheckBox2.setChecked(false);
-        d.OKButtonClick();
-    });
-    Abrechnung1Click(r.dialog, r.ui);
-    EXPECT_EQ(r.settings.find(keys::kBillingDay), "");
-    EXPECT_EQ(r.settings.find(keys::kCountSent), "0");
-    EXPECT_EQ(r.state.BillingDay, 0);
+    // On with a day, then off again: off stores an empty day and a "0".
+    const struct {
+        bool on;
+        const char* day;  // typed into Edit1, or nothing
+        const char* storedDay;
+        const char* storedCountSent;
+        int billingDay;
+    } steps[] = {
+        {.on = true, .day = "15", .storedDay = "15", .storedCountSent = "1", .billingDay = 15},
+        {.on = false, .day = nullptr, .storedDay = "", .storedCountSent = "0", .billingDay = 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.on ? "on" : "off");
+        r.answer([&step](BillingDialog& d) {
+            d.CheckBox1.setChecked(step.on);
+            if (step.day != nullptr) d.Edit1.setText(step.day);
+            d.CheckBox2.setChecked(step.on);
+            d.OKButtonClick();
+        });
+        Abrechnung1Click(r.dialog, r.ui);
+        EXPECT_EQ(r.settings.find(keys::kBillingDay), step.storedDay);
+        EXPECT_EQ(r.settings.find(keys::kCountSent), step.storedCountSent);
+        EXPECT_EQ(r.state.BillingDay, step.billingDay);
+    }
 }
 
 TEST(BillingDialog, a_day_outside_the_month_is_refused_and_the_dialog_comes_back) {

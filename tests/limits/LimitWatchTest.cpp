@@ -6,6 +6,7 @@
 #include "fakes/FakeHangUpSound.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
+#include "fakes/LimitWatchRig.h"
 #include "fakes/Rig.h"
 #include "limits/LimitWatch.h"
 #include "model/NumberReading.h"
@@ -38,24 +39,18 @@ class LimitWatchAlarms : public ::testing::Test {
 protected:
     void timeLimit(std::int32_t hours) {
         state.TimeLimitOn = 1;
-        time.TimeLimitHours = hours;
-        time.TimeLimitState = LimitState::Valid;
+        rig.time.TimeLimitHours = hours;
+        rig.time.TimeLimitState = LimitState::Valid;
     }
     void trafficLimit(std::int32_t mbyte) {
         state.TrafficLimitOn = 1;
-        traffic.TrafficLimitMByte = mbyte;
-        traffic.TrafficLimitState = LimitState::Valid;
+        rig.traffic.TrafficLimitMByte = mbyte;
+        rig.traffic.TrafficLimitState = LimitState::Valid;
     }
 
     MainForm form;
     TrackerState state;
-    FakeSettings settings;
-    FakeUserInterface ui;
-    FakeHangUp hangUp;
-    FakeSound sound;
-    TAboutBox1 time{settings, ui};
-    TAboutBox3 traffic{settings, ui};
-    LimitWatch watch{form, state, time, traffic, hangUp, sound, ui};
+    LimitWatchRig rig{form, state};
 };
 
 TEST_F(LimitWatchAlarms, sums_the_log_lines_as_the_totals_write_them) {
@@ -77,47 +72,48 @@ TEST_F(LimitWatchAlarms, sums_the_log_lines_as_the_totals_write_them) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         form.Memo1.assign({c.line});
-        EXPECT_NEAR(static_cast<double>(watch.trafficTotal()), static_cast<double>(c.kbyte), 1e-9);
-        EXPECT_EQ(watch.minutesTotal(), c.minutes);
+        EXPECT_NEAR(static_cast<double>(rig.watch.trafficTotal()), static_cast<double>(c.kbyte),
+                    1e-9);
+        EXPECT_EQ(rig.watch.minutesTotal(), c.minutes);
     }
 }
 
 TEST_F(LimitWatchAlarms, the_totals_follow_every_change_of_the_log) {
     form.Memo1.assign({entry("01:00", "1.00 MByte")});
-    EXPECT_EQ(watch.minutesTotal(), 60);
+    EXPECT_EQ(rig.watch.minutesTotal(), 60);
     form.Memo1.add(entry("00:30", "1.00 MByte"));
-    EXPECT_EQ(watch.minutesTotal(), 90);
-    EXPECT_NEAR(static_cast<double>(watch.trafficTotal()), 2048.0, 1e-9);
+    EXPECT_EQ(rig.watch.minutesTotal(), 90);
+    EXPECT_NEAR(static_cast<double>(rig.watch.trafficTotal()), 2048.0, 1e-9);
     form.Memo1.clear();
-    EXPECT_EQ(watch.minutesTotal(), 0);
-    EXPECT_EQ(watch.trafficTotal(), 0);
+    EXPECT_EQ(rig.watch.minutesTotal(), 0);
+    EXPECT_EQ(rig.watch.trafficTotal(), 0);
 }
 
 TEST_F(LimitWatchAlarms, time_alarm_comes_five_minutes_before_the_limit) {
     timeLimit(10);
     form.Memo1.assign({entry("09:54", "0 KByte")});
     state.EntryOpen = 1;
-    watch.check();
-    EXPECT_TRUE(ui.boxes.empty());
+    rig.watch.check();
+    EXPECT_TRUE(rig.ui.boxes.empty());
     EXPECT_EQ(form.StatusBar1.panel(0), "Zeitfunktion ist An");
 
     state.ClockMinutes = 1;
-    watch.check();
-    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Deine Zeit ist abgelaufen."});
-    EXPECT_EQ(sound.played, std::vector<std::string>{"alarm.wav"});
-    EXPECT_EQ(time.TimeAlarmFired, 1);
+    rig.watch.check();
+    EXPECT_EQ(rig.ui.texts(), std::vector<std::string>{"Deine Zeit ist abgelaufen."});
+    EXPECT_EQ(rig.sound.played, std::vector<std::string>{"alarm.wav"});
+    EXPECT_EQ(rig.time.TimeAlarmFired, 1);
 }
 
 TEST_F(LimitWatchAlarms, traffic_alarm_fires_when_the_limit_is_reached) {
     trafficLimit(1);
     form.Memo1.assign({entry("00:10", "1023.99 KByte")});
-    watch.check();
-    EXPECT_TRUE(ui.boxes.empty());
+    rig.watch.check();
+    EXPECT_TRUE(rig.ui.boxes.empty());
     EXPECT_EQ(form.StatusBar1.panel(1), "Traffic-Funktion ist An");
 
     form.Memo1.assign({entry("00:10", "1.00 MByte")});
-    watch.check();
-    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Deine Traffic ist erreicht."});
+    rig.watch.check();
+    EXPECT_EQ(rig.ui.texts(), std::vector<std::string>{"Deine Traffic ist erreicht."});
 }
 
 TEST_F(LimitWatchAlarms, the_running_values_count_only_while_an_entry_is_open) {
@@ -126,29 +122,29 @@ TEST_F(LimitWatchAlarms, the_running_values_count_only_while_an_entry_is_open) {
     state.TrafficTotal = 2048;
     state.ClockHours = 2;
     state.EntryOpen = 0;  // closed: its values are in the log already
-    watch.check();
-    EXPECT_TRUE(ui.boxes.empty());
+    rig.watch.check();
+    EXPECT_TRUE(rig.ui.boxes.empty());
 
     state.EntryOpen = 1;
-    watch.check();
-    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Deine Traffic ist erreicht.",
-                                                    "Deine Zeit ist abgelaufen."}));
+    rig.watch.check();
+    EXPECT_EQ(rig.ui.texts(), (std::vector<std::string>{"Deine Traffic ist erreicht.",
+                                                        "Deine Zeit ist abgelaufen."}));
 }
 
 TEST_F(LimitWatchAlarms, each_alarm_fires_once_until_its_dialog_is_confirmed) {
     trafficLimit(1);
     form.Memo1.assign({entry("00:10", "5.00 MByte")});
-    watch.check();
-    watch.check();
+    rig.watch.check();
+    rig.watch.check();
     form.Memo1.clear();  // a new log does not re-arm it
-    watch.check();
-    EXPECT_EQ(ui.boxes.size(), 1u);
+    rig.watch.check();
+    EXPECT_EQ(rig.ui.boxes.size(), 1u);
 
     form.Memo1.assign({entry("00:10", "5.00 MByte")});
-    traffic.Edit1.setText("2");
-    traffic.Button1Click();
-    watch.check();
-    EXPECT_EQ(ui.boxes.size(), 2u);
+    rig.traffic.Edit1.setText("2");
+    rig.traffic.Button1Click();
+    rig.watch.check();
+    EXPECT_EQ(rig.ui.boxes.size(), 2u);
 }
 
 TEST_F(LimitWatchAlarms, with_a_billing_day_only_the_periods_lines_count) {
@@ -158,22 +154,22 @@ TEST_F(LimitWatchAlarms, with_a_billing_day_only_the_periods_lines_count) {
         "14.12.2026   23:30:00   00:30:00   01:00 2.00 MByte",  // counts where it started
     });
     state.DateText = "15.12.2026";
-    EXPECT_EQ(watch.minutesTotal(), 180);  // off: the whole log
+    EXPECT_EQ(rig.watch.minutesTotal(), 180);  // off: the whole log
     state.BillingDay = 15;
-    EXPECT_EQ(watch.minutesTotal(), 0);
-    EXPECT_EQ(watch.trafficTotal(), 0);
+    EXPECT_EQ(rig.watch.minutesTotal(), 0);
+    EXPECT_EQ(rig.watch.trafficTotal(), 0);
     state.DateText = "14.12.2026";
-    EXPECT_EQ(watch.minutesTotal(), 120);
-    EXPECT_NEAR(static_cast<double>(watch.trafficTotal()), 3072.0, 1e-9);
+    EXPECT_EQ(rig.watch.minutesTotal(), 120);
+    EXPECT_NEAR(static_cast<double>(rig.watch.trafficTotal()), 3072.0, 1e-9);
 
     // The connection in progress counts in the period it started in.
     state.EntryOpen = 1;
     state.ClockMinutes = 10;
     form.Edit3.setText("14.12.2026   23:55:00");
     state.DateText = "15.12.2026";
-    EXPECT_EQ(watch.minutesTotal(), 0);
+    EXPECT_EQ(rig.watch.minutesTotal(), 0);
     form.Edit3.setText("15.12.2026   00:05:00");
-    EXPECT_EQ(watch.minutesTotal(), 10);
+    EXPECT_EQ(rig.watch.minutesTotal(), 10);
 }
 
 TEST_F(LimitWatchAlarms, a_new_billing_period_rearms_both_alarms) {
@@ -182,18 +178,18 @@ TEST_F(LimitWatchAlarms, a_new_billing_period_rearms_both_alarms) {
     state.BillingDay = 15;
     state.DateText = "14.12.2026";
     form.Memo1.assign({"14.12.2026   09:00:00   10:00:00   01:00 2.00 MByte"});
-    watch.check();
-    EXPECT_EQ(ui.boxes.size(), 2U);
-    watch.check();
-    EXPECT_EQ(ui.boxes.size(), 2U);
+    rig.watch.check();
+    EXPECT_EQ(rig.ui.boxes.size(), 2U);
+    rig.watch.check();
+    EXPECT_EQ(rig.ui.boxes.size(), 2U);
 
     state.DateText = "15.12.2026";  // midnight: the new period has used nothing
-    watch.check();
-    EXPECT_EQ(traffic.TrafficAlarmFired, 0);
-    EXPECT_EQ(time.TimeAlarmFired, 0);
+    rig.watch.check();
+    EXPECT_EQ(rig.traffic.TrafficAlarmFired, 0);
+    EXPECT_EQ(rig.time.TimeAlarmFired, 0);
     form.Memo1.add("15.12.2026   09:00:00   10:00:00   01:00 2.00 MByte");
-    watch.check();
-    EXPECT_EQ(ui.boxes.size(), 4U);
+    rig.watch.check();
+    EXPECT_EQ(rig.ui.boxes.size(), 4U);
 }
 
 TEST_F(LimitWatchAlarms, says_the_connection_was_cut_only_when_the_hang_up_succeeded) {
@@ -212,10 +208,10 @@ TEST_F(LimitWatchAlarms, says_the_connection_was_cut_only_when_the_hang_up_succe
         FakeHangUp cut;
         cut.succeeds = c.succeeds;
         FakeSound alarm;
-        TAboutBox1 timeDialog{settings, boxes};
+        TAboutBox1 timeDialog{rig.settings, boxes};
         timeDialog.HangUpOnLimit = c.hangUpOn ? 1 : 0;
         timeDialog.TimeLimitState = LimitState::Valid;
-        LimitWatch w{form, state, timeDialog, traffic, cut, alarm, boxes};
+        LimitWatch w{form, state, timeDialog, rig.traffic, cut, alarm, boxes};
         state.TimeLimitOn = 1;  // a limit of 0 hours: the threshold is below zero
         w.check();
         EXPECT_EQ(cut.calls, c.calls);
@@ -235,13 +231,13 @@ TEST_F(LimitWatchAlarms, the_fired_flag_and_sound_come_before_the_message) {
     int looked = 0;
     boxes.look = [&] {
         ++looked;
-        EXPECT_EQ(traffic.TrafficAlarmFired, 1);
-        EXPECT_EQ(hangUp.calls, 1);
-        EXPECT_EQ(sound.played.size(), 1u);
+        EXPECT_EQ(rig.traffic.TrafficAlarmFired, 1);
+        EXPECT_EQ(rig.hangUp.calls, 1);
+        EXPECT_EQ(rig.sound.played.size(), 1u);
     };
-    LimitWatch w{form, state, time, traffic, hangUp, sound, boxes};
+    LimitWatch w{form, state, rig.time, rig.traffic, rig.hangUp, rig.sound, boxes};
     trafficLimit(0);
-    time.HangUpOnLimit = 1;
+    rig.time.HangUpOnLimit = 1;
     w.check();
     EXPECT_EQ(looked, 1);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{
@@ -251,13 +247,13 @@ TEST_F(LimitWatchAlarms, the_fired_flag_and_sound_come_before_the_message) {
 TEST_F(LimitWatchAlarms, a_limit_of_two_million_mbyte_does_not_wrap) {
     trafficLimit(2097152);
     form.Memo1.assign({entry("00:10", "1.00 KByte")});
-    watch.check();
-    EXPECT_TRUE(ui.boxes.empty());
+    rig.watch.check();
+    EXPECT_TRUE(rig.ui.boxes.empty());
 
     trafficLimit(2147483647);
     form.Memo1.assign({entry("00:10", "2048.00 TByte")});
-    watch.check();
-    EXPECT_EQ(ui.boxes.size(), 1u);
+    rig.watch.check();
+    EXPECT_EQ(rig.ui.boxes.size(), 1u);
 }
 
 // On the real event loop: both limits reached in the same second. The traffic message

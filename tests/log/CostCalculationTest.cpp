@@ -3,10 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/FakeHangUpSound.h"
-#include "fakes/FakeSettings.h"
-#include "fakes/FakeUserInterface.h"
-#include "limits/LimitWatch.h"
+#include "fakes/LimitWatchRig.h"
 #include "log/CostCalculation.h"
 #include "model/TrafficText.h"
 
@@ -214,18 +211,12 @@ TEST_F(CostCalculation, reads_every_traffic_text_as_the_limit_watch_does) {
         {"MByte", 0},
         {"7", 0},
     };
-    FakeSettings settings;
-    FakeUserInterface ui;
-    FakeHangUp hangUp;
-    FakeSound sound;
-    TAboutBox1 time{settings, ui};
-    TAboutBox3 traffic{settings, ui};
-    LimitWatch watch{form, state, time, traffic, hangUp, sound, ui};
+    const LimitWatchRig limits{form, state};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.traffic);
         form.Label33.setText("-");
         run({std::string("15.12.2025   10:00:00   10:30:00   00:30 ") + c.traffic});
-        const long double watched = watch.trafficTotal();
+        const long double watched = limits.watch.trafficTotal();
         EXPECT_NEAR(static_cast<double>(watched), static_cast<double>(c.kbyte), 1e-6);
         const long double bytes = watched * 1024;
         EXPECT_EQ(form.Label33.text(), bytes >= 1024 ? TrafficText(watched) : "-");

@@ -16,7 +16,9 @@
 #include <QThread>
 #include <string>
 
+#include "fakes/PrivateSessionBus.h"
 #include "fakes/TempDir.h"
+#include "fakes/WaitFor.h"
 
 namespace minzaro::test {
 
@@ -27,19 +29,6 @@ inline const QString kManager = QStringLiteral("/org/freedesktop/NetworkManager"
 inline const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
 inline const QString kDevice = QStringLiteral("org.freedesktop.NetworkManager.Device");
 inline const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
-
-// A Python that has python-dbusmock; Debian's own comes first, as a python3 earlier
-// in PATH may lack the module.
-inline QString pythonWithDbusmock() {
-    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        QProcess probe;
-        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
-        if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0)
-            return python;
-    }
-    return {};
-}
 
 // A system bus of the test's own, with NetworkManager played by python-dbusmock's
 // template. The real bus and any real NetworkManager stay untouched.
@@ -221,16 +210,6 @@ public:
     }
 
 private:
-    template <typename Condition>
-    static bool waitFor(Condition condition) {
-        QDeadlineTimer deadline(15000);
-        while (!condition()) {
-            if (deadline.hasExpired()) return false;
-            QThread::msleep(50);
-        }
-        return true;
-    }
-
     QVariant callMock(const QString& path, const QString& interface, const QString& method,
                       const QVariantList& arguments) {
         auto message = QDBusMessage::createMethodCall(kService, path, interface, method);

@@ -1,9 +1,9 @@
 #include "ui/windows/Unit2.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
+
+#include "ui/windows/OriginalLayout.h"
 
 namespace minzaro::ui {
 
@@ -47,7 +47,6 @@ constexpr HelpLine kLines[] = {
 
 constexpr int kClientWidth = 298;
 constexpr int kClientHeight = 481;
-constexpr int kMargin = 8;
 
 }  // namespace
 
@@ -56,11 +55,7 @@ Unit2::Unit2(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Help"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    // The original's dialog font is narrower than the desktop's: at this size the
-    // lines stay close to the original's pixel layout.
-    QFont font = QApplication::font();
-    font.setPixelSize(11);
-    setFont(font);
+    useOriginalDialogFont(*this);
 
     for (const HelpLine& line : kLines) {
         auto* label = new QLabel(QString::fromUtf8(line.text), this);
@@ -80,10 +75,7 @@ Unit2::Unit2(QWidget* parent) : QDialog(parent) {
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    // The desktop's font may need more width than the original's: no line is cut.
-    const QRect used = childrenRect();
-    setFixedSize(std::max(kClientWidth, used.right() + 1 + kMargin),
-                 std::max(kClientHeight, used.bottom() + 1 + kMargin));
+    fixSizeAroundControls(*this, kClientWidth, kClientHeight);
 }
 
 }  // namespace minzaro::ui

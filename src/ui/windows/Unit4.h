@@ -1,56 +1,12 @@
 #pragma once
 
-#include <QCheckBox>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <functional>
-#include <string>
 
 #include "limits/TAboutBox1.h"
-#include "model/Fields.h"
 #include "tracking/HandlerGuard.h"
-#include "ui/windows/Bind.h"
+#include "ui/windows/LimitDialogView.h"
 
 namespace minzaro::ui {
-
-// What the two limit dialogs share: a fixed window at the original's pixel layout,
-// a number box, the switch box, the hidden hang-up box, OK and "Abrechen". OK runs
-// the model's check and closes; a refused input brings the dialog back through the
-// menu's loop. "Abrechen", Escape and the window manager's close all put the
-// stored values back.
-class LimitDialogView : public QDialog {
-    Q_OBJECT
-public:
-    void reject() override;
-
-protected:
-    struct Layout {
-        QString caption;
-        int clientWidth;
-        int clientHeight;
-        QPoint edit;
-        QPoint okButton;
-        QPoint cancelButton;
-    };
-
-    LimitDialogView(HandlerGuard& guard, QWidget* parent, std::function<void()> userChanged);
-
-    // Builds the controls shared by both dialogs and sizes the window around them.
-    void build(const Layout& layout, TextField& number, CheckField& functionOn, CheckField& hangUp,
-               std::function<void()> ok, std::function<void()> cancel, const char* okName,
-               const char* cancelName);
-    QLabel* label(const char* objectName, const char* text, int x, int y);
-
-private:
-    void runGuarded(const char* name, const std::function<void()>& handler);
-
-    HandlerGuard& guard_;
-    Binding binding_;
-    std::function<void()> cancel_;
-    std::string cancelName_;
-};
 
 // The time-limit dialog "Zeit Einstellungen".
 class Unit4 : public LimitDialogView {

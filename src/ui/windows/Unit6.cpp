@@ -12,9 +12,9 @@ Unit6::Unit6(TAboutBox3& model, HandlerGuard& guard, QWidget* parent,
     label("Label2", "Nach", 3, 80);
     label("Label4", "MByte", 88, 80);
     build(
-        {QStringLiteral("Traffic-Function"), 249, 137, {40, 72}, {38, 104}, {136, 104}},
-        model.Edit1, model.CheckBox1, model.CheckBox2, [&model] { model.Button1Click(); },
-        [&model] { model.Button2Click(); }, "Button1", "Button2");
+        {QStringLiteral("Traffic-Function"), 249, 137, {40, 72}, {38, 104}, {136, 104}}, model,
+        [&model] { model.Button1Click(); }, [&model] { model.Button2Click(); }, "Button1",
+        "Button2");
 }
 
 }  // namespace minzaro::ui

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include "limits/TAboutBox3.h"
-#include "ui/windows/Unit4.h"
+#include "tracking/HandlerGuard.h"
+#include "ui/windows/LimitDialogView.h"
 
 namespace minzaro::ui {
 

@@ -11,7 +11,8 @@
 #include <csignal>
 #include <vector>
 
-#include "fakes/TempDir.h"
+#include "fakes/PrivateSessionBus.h"
+#include "fakes/WaitFor.h"
 #include "platform/linux/desktop/DesktopNotifications.h"
 
 namespace minzaro::test {
@@ -20,48 +21,11 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 
-// A python with the D-Bus mock library, or nothing.
-QString pythonWithDbusmock() {
-    for (const QString& python :
-         {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
-        if (python.isEmpty()) continue;
-        QProcess probe;
-        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
-        if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0)
-            return python;
-    }
-    return {};
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (condition()) return true;
-        QThread::msleep(20);
-    }
-    return condition();
-}
-
 // A session bus of the test's own, so that no desktop's notifications are touched,
 // and the notification service's mock on it, which logs every call.
-struct PrivateSessionBus {
-    PrivateSessionBus() {
-        daemon.start(QStandardPaths::findExecutable("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1"),
-                      QStringLiteral("--address=unix:dir=") + QString::fromStdString(dir.path())});
-        if (!daemon.waitForStarted() || !daemon.waitForReadyRead(10000)) return;
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        bus = QDBusConnection::connectToBus(address, QStringLiteral("minzaro-notify-test"));
-    }
-    ~PrivateSessionBus() {
-        for (QProcess* process : {&mock, &daemon}) {
-            process->terminate();
-            process->waitForFinished(5000);
-        }
-        QDBusConnection::disconnectFromBus(QStringLiteral("minzaro-notify-test"));
-    }
+struct NotificationBus : PrivateSessionBus {
+    NotificationBus() : PrivateSessionBus(QStringLiteral("minzaro-notify-test")) {}
+    ~NotificationBus() { stopNotificationService(); }
 
     bool startNotificationService(const QString& python) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -82,11 +46,7 @@ struct PrivateSessionBus {
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
     }
 
-    TempDir dir;
-    QProcess daemon;
     QProcess mock;
-    QString address;
-    QDBusConnection bus{QStringLiteral("none")};
 };
 
 }  // namespace
@@ -113,7 +73,7 @@ TEST(DesktopNotifications, sends_one_notification_to_the_service_and_reports_non
     const QString python = pythonWithDbusmock();
     if (python.isEmpty()) GTEST_SKIP() << "python3-dbusmock is not installed";
 
-    PrivateSessionBus session;
+    NotificationBus session;
     ASSERT_TRUE(session.bus.isConnected()) << "no private session bus";
     DesktopNotifications notifications(session.address);
     Answers answers;
@@ -150,7 +110,7 @@ TEST(DesktopNotifications, a_stopped_bus_never_holds_up_the_caller) {
     const QString python = pythonWithDbusmock();
     if (python.isEmpty()) GTEST_SKIP() << "python3-dbusmock is not installed";
 
-    PrivateSessionBus session;
+    NotificationBus session;
     ASSERT_TRUE(session.startNotificationService(python));
     DesktopNotifications joinedBefore(session.address);
     Answers before;

@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "fakes/PrivateSessionBus.h"
 #include "fakes/TempDir.h"
+#include "fakes/WaitFor.h"
 #include "platform/RunningProgram.h"
 #include "platform/linux/desktop/SingleProgram.h"
 
@@ -18,15 +20,6 @@ namespace minzaro::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds time = 15s) {
-    const auto deadline = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
 
 std::string firstLineOf(const std::string& path) {
     std::ifstream file(path);
@@ -38,28 +31,6 @@ std::string firstLineOf(const std::string& path) {
 std::string settingsPathIn(const TempDir& home) {
     return (home.path() / "traskel" / "minzaro.conf").string();
 }
-
-// A session bus of the test's own.
-struct PrivateBus {
-    PrivateBus() {
-        daemon.start(QStandardPaths::findExecutable("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1"),
-                      QStringLiteral("--address=unix:dir=") + QString::fromStdString(dir.path())});
-        if (!daemon.waitForStarted() || !daemon.waitForReadyRead(10000)) return;
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        bus = QDBusConnection::connectToBus(address, QStringLiteral("minzaro-single-test"));
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromBus(QStringLiteral("minzaro-single-test"));
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
-    TempDir dir;
-    QProcess daemon;
-    QString address;
-    QDBusConnection bus{QStringLiteral("none")};
-};
 
 }  // namespace
 
@@ -95,7 +66,7 @@ TEST(SingleProgram, without_a_bus_the_lock_file_keeps_a_second_start_out) {
 TEST(SingleProgram, on_the_bus_a_second_start_shows_the_first_and_ends) {
     if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
         GTEST_SKIP() << "dbus-daemon is not installed";
-    PrivateBus session;
+    PrivateSessionBus session{QStringLiteral("minzaro-single-test")};
     ASSERT_TRUE(session.bus.isConnected());
     TempDir home;
     TempDir otherHome;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "fakes/FakeHangUpSound.h"
+#include "fakes/FakeSettings.h"
+#include "fakes/FakeUserInterface.h"
+#include "limits/LimitWatch.h"
+#include "limits/TAboutBox1.h"
+#include "limits/TAboutBox3.h"
+#include "model/Fields.h"
+#include "model/TrackerState.h"
+
+namespace minzaro::test {
+
+// The limit watch over a test's main form and tracker state, with both limit
+// dialogs on fake settings, and the line, the sound and the boxes faked.
+struct LimitWatchRig {
+    LimitWatchRig(MainForm& form, TrackerState& state)
+        : watch{form, state, time, traffic, hangUp, sound, ui} {}
+
+    FakeSettings settings;
+    FakeUserInterface ui;
+    FakeHangUp hangUp;
+    FakeSound sound;
+    TAboutBox1 time{settings, ui};
+    TAboutBox3 traffic{settings, ui};
+    LimitWatch watch;
+};
+
+}  // namespace minzaro::test
