@@ -128,6 +128,4 @@ private:
     std::string waitingStored_;  // the waiting entries as last written to the settings
 };
 
-using MainWindowModel = TForm1;
-
 }  // namespace minzaro
