@@ -2,10 +2,12 @@
 #   . "$(dirname "$0")/build-bench.sh"
 #   build_bench target...
 # source_dir is the checkout, build_dir the optimised build beside it (BUILD_DIR chooses
-# another). build_bench configures it without the tests and builds only the targets
-# named; the build's own output is shown only when it fails.
+# another), lib_dir where that build puts the static libraries. build_bench configures
+# it without the tests and builds only the targets named; the build's own output is
+# shown only when it fails.
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$source_dir/build-bench}
+lib_dir=$build_dir/src
 
 build_bench() {
     local log status=0

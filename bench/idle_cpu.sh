@@ -29,7 +29,7 @@ if [[ -z "${MINZARO_BENCH_INSIDE:-}" && -z "${1:-}" ]]; then
 fi
 binary=$(realpath "$1")
 seconds=${2:-60}
-bare=$(realpath "${3:-$(dirname "$binary")/bench/bare_qt_idle}")
+bare=$(realpath "${3:-$(dirname "$binary")/bare_qt_idle}")
 link=dial0
 
 if [[ -z "${MINZARO_BENCH_INSIDE:-}" ]]; then

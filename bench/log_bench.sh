@@ -6,5 +6,5 @@ set -eu
 . "$(dirname "$0")/build-bench.sh"
 build_bench minzaro_core
 g++ -std=c++20 -O2 -Wall -Wextra -I"$source_dir/src" "$source_dir/bench/log_bench.cpp" \
-    "$build_dir/libminzaro_core.a" -o "$build_dir/log_bench"
+    "$lib_dir/libminzaro_core.a" -o "$build_dir/log_bench"
 "$build_dir/log_bench" "$@"

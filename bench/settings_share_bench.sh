@@ -8,6 +8,6 @@ set -eu
 build_bench minzaro_linux
 # shellcheck disable=SC2046
 g++ -std=c++20 -O2 -Wall -Wextra -fPIC -I"$source_dir/src" "$source_dir/bench/settings_share_bench.cpp" \
-    "$build_dir/libminzaro_linux.a" "$build_dir/libminzaro_core.a" \
+    "$lib_dir/libminzaro_linux.a" "$lib_dir/libminzaro_core.a" \
     $(pkg-config --cflags --libs Qt6Core Qt6DBus) -o "$build_dir/settings_share_bench"
 "$build_dir/settings_share_bench" "$@"
