@@ -14,18 +14,22 @@
 #
 #   bench/idle_cpu.sh [path/to/minzaro] [seconds per state] [path/to/bare_qt_idle]
 #
-# Build both release-optimised first, e.g.
-#   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMINZARO_TESTS=OFF
-#   cmake --build build-release --target minzaro bare_qt_idle
+# Without a path (or with an empty one) it builds both release-optimised in build-bench
+# (see bench/build-bench.sh) and measures those.
 #
 # Bar: at most 0.1 % of one core and 5 wake-ups a second in both states; a link's
 # change noticed within 50 ms; the window shown within 300 ms of the start; resident
 # memory at rest within 5 MB of the bare Qt program's.
 set -euo pipefail
 
-binary=$(realpath "${1:-build-release/minzaro}")
+if [[ -z "${MINZARO_BENCH_INSIDE:-}" && -z "${1:-}" ]]; then
+    . "$(dirname "$0")/build-bench.sh"
+    build_bench minzaro bare_qt_idle
+    set -- "$build_dir/minzaro" "${@:2}"
+fi
+binary=$(realpath "$1")
 seconds=${2:-60}
-bare=$(realpath "${3:-$(dirname "$binary")/bench/bare_qt_idle}")
+bare=$(realpath "${3:-$(dirname "$binary")/bare_qt_idle}")
 link=dial0
 
 if [[ -z "${MINZARO_BENCH_INSIDE:-}" ]]; then

@@ -8,10 +8,18 @@
 #
 #   bench/metered_links.sh [path/to/minzaro] [seconds per state]
 #
+# Without a path (or with an empty one) it builds the program release-optimised in
+# build-bench (see bench/build-bench.sh) and measures that.
+#
 # Needs root, /dev/net/tun, dbus-daemon, python3-dbusmock and gdbus.
 set -euo pipefail
 
-binary=$(realpath "${1:-build/minzaro}")
+if [[ -z "${MINZARO_BENCH_INSIDE:-}" && -z "${1:-}" ]]; then
+    . "$(dirname "$0")/build-bench.sh"
+    build_bench minzaro
+    set -- "$build_dir/minzaro" "${@:2}"
+fi
+binary=$(realpath "$1")
 seconds=${2:-20}
 
 if [[ -z "${MINZARO_BENCH_INSIDE:-}" ]]; then

@@ -175,14 +175,20 @@ int main(int argc, char** argv) {
                 static_cast<long long>(kOwnWriteEvery.count()));
     for (const Kind kind : {Kind::Whole, Kind::Halves, Kind::Rename}) {
         long damagedFiles = 0;
+        long damagedReads = 0;
         long lostSaves = 0;
         for (long i = 0; i < savesEach; ++i) {
             // An editor loads the file, changes its own line and saves all of it.
+            // A damaged file is started afresh. The mark's whole value is replaced: a
+            // damaged file may have shown a mark of another length than the fresh text's.
             std::string text = readFile(path);
             long seen = 0;
-            if (damaged(text, &seen)) text = userText(mark);
-            text.replace(text.find("hand=") + 5, std::to_string(seen).size(),
-                         std::to_string(++mark));
+            if (damaged(text, &seen)) {
+                ++damagedReads;
+                text = userText(mark);
+            }
+            const std::size_t value = text.find("hand=") + 5;
+            text.replace(value, text.find('\n', value) - value, std::to_string(++mark));
             save(path, text, kind);
             // Long enough for a few of the store's writes.
             std::this_thread::sleep_for(4 * kOwnWriteEvery);
@@ -194,11 +200,14 @@ int main(int argc, char** argv) {
                 ++damagedFiles;
                 std::ofstream(path, std::ios::trunc) << userText(mark);
             } else if (found != mark) {
+                if (lostSaves == 0 && std::getenv("SHOW_DAMAGE") != nullptr)
+                    std::fprintf(stderr, "lost save %ld:\n%s\n", mark, after.c_str());
                 ++lostSaves;
             }
         }
-        std::printf("%-26s damaged files %ld, lost saves %ld of %ld\n",
-                    names[static_cast<int>(kind)], damagedFiles, lostSaves, savesEach);
+        std::printf(
+            "%-26s damaged files %ld (and %ld seen by the editor's load), lost saves %ld of %ld\n",
+            names[static_cast<int>(kind)], damagedFiles, damagedReads, lostSaves, savesEach);
         std::fflush(stdout);
     }
     ::kill(store, SIGTERM);

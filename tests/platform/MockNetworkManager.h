@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
 #include <string>
 
 #include "fakes/PrivateSessionBus.h"
@@ -115,6 +116,9 @@ public:
             failure_ = "the NetworkManager stand-in did not leave the bus";
     }
 
+    // NetworkManager hangs: its name stays on the bus, but it answers nothing more.
+    void freezeService() { ::kill(static_cast<pid_t>(mock_.processId()), SIGSTOP); }
+
     // A device of the interface in the given NMDeviceState, with NetworkManager's
     // "Metered" (NMMetered), which the stand-in's devices lack; returns its path.
     QString addDevice(const QString& interfaceName, unsigned state, unsigned metered) {
@@ -138,6 +142,8 @@ public:
 
     ~MockNetworkManager() {
         QDBusConnection::disconnectFromBus(connectionName());
+        if (mock_.state() != QProcess::NotRunning)
+            ::kill(static_cast<pid_t>(mock_.processId()), SIGCONT);  // after freezeService()
         for (QProcess* process : {&mock_, &daemon_}) {
             if (process->state() == QProcess::NotRunning) continue;
             process->terminate();

@@ -1,6 +1,8 @@
 #include "platform/linux/links/LinuxHangUp.h"
 
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "model/SettingsKeys.h"
 #include "platform/ConnectionSource.h"
@@ -27,19 +29,54 @@ std::vector<std::string> LinuxHangUp::dialLinks() {
 }
 
 bool LinuxHangUp::hangUp() {
-    return endLinks(dialLinks());
+    return endLinks(dialLinks(), ended_);
 }
 
-bool LinuxHangUp::endLinks(const std::vector<std::string>& names) const {
-    if (names.empty()) return false;
-    const bool networkManager = ways_.networkManager && ways_.manager.running();
+namespace {
+
+// The links of one endLinks() whose outcome is still open.
+struct Outstanding {
+    std::size_t left = 0;
     bool allEnded = true;
-    for (const auto& name : names) {
-        const bool ended =
-            (networkManager && ways_.manager.deactivate(name)) || ways_.pppd.end(name);
-        allEnded = allEnded && ended;
+    std::function<void(bool)> ended;
+
+    void settle(bool linkEnded) {
+        allEnded = allEnded && linkEnded;
+        if (--left == 0 && ended) ended(allEnded);
     }
-    return allEnded;
+};
+
+}  // namespace
+
+bool LinuxHangUp::endLinks(const std::vector<std::string>& names,
+                           std::function<void(bool)> ended) const {
+    if (names.empty()) {
+        if (ended) ended(false);
+        return false;
+    }
+    auto outstanding = std::make_shared<Outstanding>();
+    outstanding->left = names.size();
+    outstanding->ended = std::move(ended);
+    bool allAsked = true;
+    for (const auto& name : names) {
+        if (!ways_.networkManager) {
+            const bool signalled = ways_.pppd.end(name);
+            allAsked = allAsked && signalled;
+            outstanding->settle(signalled);
+            continue;
+        }
+        // Copies, not this: the answer may come after this object has gone.
+        auto answered = std::make_shared<std::optional<bool>>();
+        ways_.manager.deactivate(
+            name, [outstanding, answered, pppd = ways_.pppd, name](bool deactivated) {
+                const bool linkEnded = deactivated || pppd.end(name);
+                *answered = linkEnded;
+                outstanding->settle(linkEnded);
+            });
+        // Without a bus the answer came at once; else NetworkManager was asked.
+        allAsked = allAsked && answered->value_or(true);
+    }
+    return allAsked;
 }
 
 }  // namespace minzaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,17 +30,27 @@ public:
                          const MeteredLinks* metered = nullptr)
         : settings_(settings), ways_(std::move(ways)), metered_(metered) {}
 
+    // Returns at once (see endLinks); what became of the links is told to the function
+    // given to tellEnded().
     [[nodiscard]] bool hangUp() override;
+    // Called on the event loop once every link of a hangUp() has ended or failed to:
+    // true when all of them ended.
+    void tellEnded(std::function<void(bool)> ended) { ended_ = std::move(ended); }
 
     // The names of the dial-up links that are up and running now; none when the
     // kernel's list cannot be read.
     [[nodiscard]] std::vector<std::string> dialLinks();
-    // Ends the named links; true when every one of them was asked to end.
-    [[nodiscard]] bool endLinks(const std::vector<std::string>& names) const;
+    // Asks each named link to end and returns at once: true when every one of them was
+    // asked to end, false when one was known at once to stay (no way to end it). A link
+    // that NetworkManager does not end is left to pppd when its answer comes; `ended`,
+    // if given, then hears whether every link ended.
+    [[nodiscard]] bool endLinks(const std::vector<std::string>& names,
+                                std::function<void(bool)> ended = {}) const;
 
 private:
     SettingsStore& settings_;
     HangUpWays ways_;
+    std::function<void(bool)> ended_;
     const MeteredLinks* metered_;
     ConnectionLinks links_;
 };

@@ -313,7 +313,15 @@ bool LinuxSettingsStore::writeOnce(SettingsDiskFile::Update& update) {
     SettingsFileText next = text_;
     for (const auto& [name, value] : pending_)
         next.set(name, value);
-    if (!update.replace(next.bytes())) return false;
+    // A file held alone is written over, not replaced: a new file under the name would
+    // leave an editor that found the old one by its name just before (its open() waits
+    // on the update's lease, however long that takes on a busy machine) saving into a
+    // file that no name leads to, and its save would be lost.
+    if (update.exists() && update.heldAlone()) {
+        update.rewrite(next.bytes());
+    } else if (!update.replace(next.bytes())) {
+        return false;
+    }
     text_ = std::move(next);
     lastDiskWait_ = std::chrono::steady_clock::now();
     onlyInCache_ = false;

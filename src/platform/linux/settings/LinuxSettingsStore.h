@@ -34,8 +34,12 @@ namespace minzaro {
 //
 // When a changed value's stored text is as long as the one in the file, only those
 // bytes are overwritten, so the journal's write once a second (whose length seldom
-// changes) costs the same whatever else the file holds; otherwise the file is replaced
-// atomically. A replacement is on disk before the write returns. An overwrite is in
+// changes) costs the same whatever else the file holds; otherwise the whole file is
+// written over while the update holds it alone, or replaced atomically where it cannot
+// be held alone (no leases, or a writer elsewhere that kept it open for kBusyGivesWay).
+// It is never replaced while held: an editor's open() that found the file by its name
+// just before would save into a file that no name leads to any more. A rewrite or a
+// replacement is on disk before the write returns. An overwrite is in
 // the kernel's cache at once; it waits for the disk only when the last wait lies
 // kDiskWaitEvery back: a wait for the disk each second would keep a laptop's disk from
 // ever resting while online, for at most a minute more of a connection's time saved

@@ -280,6 +280,24 @@ void Update::overwrite(const std::vector<std::pair<std::size_t, std::string>>& p
     writtenInode_ = inode_;
 }
 
+void Update::rewrite(std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failWrite(path_, systemReason());
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0 || ::fdatasync(fd_) != 0)
+        failWrite(path_, systemReason());
+    bytes_.reset();
+    size_ = bytes.size();
+    writtenInode_ = inode_;
+}
+
 bool Update::replace(std::string_view bytes) {
     const std::string folder = folderOf(target_);
     const std::string draft =

@@ -60,6 +60,13 @@ public:
     // Puts bytes at offsets of the file read; its length stays.
     void overwrite(const std::vector<std::pair<std::size_t, std::string>>& pieces,
                    bool waitForDisk);
+    // Whether the update holds the file alone: every other open() waits until it ends.
+    [[nodiscard]] bool heldAlone() const { return leased_; }
+    // Writes the bytes over the whole file read, which keeps its inode, and waits for the
+    // disk. Only while the file is held alone: then nobody reads it half written, and an
+    // editor's open() that found the file by its name before this write, however late it
+    // reaches the file, lands on what the name still leads to.
+    void rewrite(std::string_view bytes);
     // Replaces the file with the bytes in one step, or creates it. False, with nothing
     // changed, when the name meanwhile leads to another file (an editor's save by
     // rename): the caller reads that one and starts again. Throws Busy, with nothing

@@ -4,10 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -131,12 +134,12 @@ TEST(HangUp, pppd_of_the_link_gets_sigterm) {
 
 TEST(HangUp, a_missing_bus_or_network_manager_is_no_error) {
     const HangUpNetworkManager manager;
-    bool running = true;
-    EXPECT_NO_THROW(running = manager.running());
-    if (!running) {
-        EXPECT_FALSE(manager.deactivate("mz-absent0"));
-    }
-    EXPECT_NO_THROW((void)manager.deactivate("mz-absent0"));
+    std::optional<bool> deactivated;
+    EXPECT_NO_THROW(manager.deactivate("mz-absent0", [&](bool done) { deactivated = done; }));
+    const QDeadlineTimer deadline(3 * HangUpNetworkManager::kCallTimeoutMs);
+    while (!deactivated && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(deactivated, std::optional<bool>(false));
 }
 
 TEST(HangUp, without_dial_up_links_nothing_is_hung_up) {

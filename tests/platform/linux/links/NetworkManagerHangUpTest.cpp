@@ -3,8 +3,13 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "fakes/FakeSettings.h"
@@ -24,6 +29,16 @@ LinuxHangUp hangUpThrough(FakeSettings& settings, const TempDir& noPidFiles) {
     return LinuxHangUp(settings, ways);
 }
 
+// What became of the links, once every answer has come (or its time has run out).
+std::optional<bool> endedAll(const LinuxHangUp& hangUp, const std::vector<std::string>& names) {
+    std::optional<bool> ended;
+    static_cast<void>(hangUp.endLinks(names, [&](bool all) { ended = all; }));
+    const QDeadlineTimer deadline(3 * HangUpNetworkManager::kCallTimeoutMs);
+    while (!ended && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return ended;
+}
+
 }  // namespace
 
 TEST(NetworkManagerHangUp, deactivates_the_connection_active_on_the_dial_up_link) {
@@ -39,7 +54,7 @@ TEST(NetworkManagerHangUp, deactivates_the_connection_active_on_the_dial_up_link
     FakeSettings settings;
     const TempDir noPidFiles;
     const auto hangUp = hangUpThrough(settings, noPidFiles);
-    EXPECT_TRUE(hangUp.endLinks({"dfue0"}));
+    EXPECT_EQ(endedAll(hangUp, {"dfue0"}), std::optional<bool>(true));
 
     EXPECT_EQ(nm.activeConnectionOf(device), QStringLiteral("/"));
     EXPECT_EQ(nm.activeConnectionCount(), 1) << "the other connection stays up";
@@ -56,12 +71,12 @@ TEST(NetworkManagerHangUp, reports_failure_when_nothing_ended_the_link) {
     const auto hangUp = hangUpThrough(settings, noPidFiles);
 
     // A link NetworkManager does not know, beside one it knows.
-    EXPECT_FALSE(hangUp.endLinks({"dfue0", "ppp7"}));
+    EXPECT_EQ(endedAll(hangUp, {"dfue0", "ppp7"}), std::optional<bool>(false));
     EXPECT_EQ(nm.activeConnectionOf(device), QStringLiteral("/"));
 
     nm.addActiveDialUp(QStringLiteral("dfue1"));
     nm.refuseDeactivation();
-    EXPECT_FALSE(hangUp.endLinks({"dfue1"}));
+    EXPECT_EQ(endedAll(hangUp, {"dfue1"}), std::optional<bool>(false));
     EXPECT_EQ(nm.activeConnectionCount(), 1);
 }
 
@@ -96,7 +111,17 @@ TEST(NetworkManagerHangUp, ends_a_dial_up_link_of_the_kernel_as_the_limit_watch_
         try {
             NetnsTun link("dfue0");
             link.up();
-            ended = hangUp.hangUp();
+            // The answers come on this thread's event loop.
+            QEventLoop loop;
+            hangUp.tellEnded([&](bool all) {
+                ended = all;
+                loop.quit();
+            });
+            if (hangUp.hangUp()) {
+                QTimer::singleShot(3 * HangUpNetworkManager::kCallTimeoutMs, &loop,
+                                   &QEventLoop::quit);
+                loop.exec();
+            }
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -105,6 +130,38 @@ TEST(NetworkManagerHangUp, ends_a_dial_up_link_of_the_kernel_as_the_limit_watch_
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_TRUE(ended);
     EXPECT_EQ(nm.activeConnectionOf(device), QStringLiteral("/"));
+}
+
+// A NetworkManager that keeps its name on the bus but never answers (hung): the
+// hang-up returns before any answer, the event loop keeps running meanwhile, and once
+// the calls' time has run out the link is left to pppd (which has none here).
+TEST(NetworkManagerHangUp, a_service_that_never_answers_does_not_stop_the_event_loop) {
+    qDBusRegisterMetaType<Settings>();
+    MockNetworkManager nm;
+    if (!nm.missing().empty()) GTEST_SKIP() << nm.missing();
+    ASSERT_TRUE(nm.failure().empty()) << nm.failure();
+    nm.addActiveDialUp(QStringLiteral("dfue0"));
+    nm.freezeService();
+    FakeSettings settings;
+    const TempDir noPidFiles;
+    const auto hangUp = hangUpThrough(settings, noPidFiles);
+
+    QEventLoop loop;
+    std::optional<bool> ended;
+    EXPECT_TRUE(hangUp.endLinks({"dfue0"}, [&](bool all) {
+        ended = all;
+        loop.quit();
+    })) << "NetworkManager was asked";
+    EXPECT_FALSE(ended) << "the hang-up waited for an answer";
+
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(100);
+    QTimer::singleShot(3 * HangUpNetworkManager::kCallTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(ended, std::optional<bool>(false));
+    EXPECT_GT(ticks, 3) << "the event loop stood still while NetworkManager was asked";
 }
 
 }  // namespace minzaro::test

@@ -236,9 +236,11 @@ TEST_F(SettingsStore, writing_the_stored_values_again_leaves_the_file_alone) {
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
-    // A value of another length than the stored one replaces the file.
+    // A value of another length than the stored one rewrites the whole file, in the
+    // file the name leads to.
     store.write({{"tz", "-"}, {"tz1", "1 KByte"}});
-    EXPECT_NE(fileState().st_ino, before.st_ino);
+    EXPECT_EQ(fileState().st_ino, before.st_ino);
+    EXPECT_EQ(contentOf(filePath()), "[General]\ntz=-\ntz1=1 KByte\n");
     EXPECT_EQ(LinuxSettingsStore().read("tz1"), "1 KByte");
 }
 
@@ -279,10 +281,10 @@ TEST_F(SettingsStore, a_write_keeps_the_files_mode_and_owner_and_follows_a_link)
 
     LinuxSettingsStore store;
     ASSERT_EQ(store.read("count"), "30");
-    store.write("datei-name", "juni.log");  // a new line: the whole file is replaced
+    store.write("datei-name", "juni.log");  // a new line: the whole file is rewritten
     EXPECT_TRUE(fs::is_symlink(filePath()));
     const struct stat after = fileState(realFile);
-    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
@@ -630,6 +632,49 @@ TEST_F(SettingsStore, a_file_open_for_writing_elsewhere_is_written_after_the_sav
     EXPECT_EQ(contentOf(filePath()), "[General]\ncount=45\ndfue=wwan0\ntz=-\n");
     ::close(toEditor[0]);
     ::close(toEditor[1]);
+}
+
+// An editor's open() finds the file by its name and reaches it a moment later; on a
+// busy machine that moment can outlast the store's whole write. Here the editor holds
+// what its lookup found (an O_PATH descriptor) across a write of the store's that
+// changes the file's length, and only then opens it for its save in place: the save
+// must land in the file the name leads to, not in one the store has put aside.
+TEST_F(SettingsStore, an_editors_open_that_found_the_file_before_a_write_saves_into_the_file) {
+    writeByHand("[General]\ncount=30\n");
+    LinuxSettingsStore store;
+    ASSERT_EQ(store.read("count"), "30");
+    int toStore[2];
+    int toEditor[2];
+    ASSERT_EQ(::pipe(toStore), 0);
+    ASSERT_EQ(::pipe(toEditor), 0);
+    const std::string path = filePath();
+    const pid_t editor = ::fork();
+    if (editor == 0) {
+        const int found = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+        char through[64];
+        std::snprintf(through, sizeof through, "/proc/self/fd/%d", found);
+        static_cast<void>(::write(toStore[1], "f", 1));
+        char go = 0;
+        static_cast<void>(::read(toEditor[0], &go, 1));
+        const int fd = ::open(through, O_WRONLY | O_TRUNC);
+        static_cast<void>(::write(fd, "[General]\ncount=45\n", 19));
+        ::close(fd);
+        ::_exit(fd >= 0 && found >= 0 ? 0 : 1);
+    }
+    char found = 0;
+    ASSERT_EQ(::read(toStore[0], &found, 1), 1);
+    store.write("tz", "17.12.2026   10:00:00   10:00:00   00:00");
+    ASSERT_EQ(::write(toEditor[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(editor, &status, 0);
+    ASSERT_EQ(status, 0) << "the editor could not open the file";
+    EXPECT_EQ(contentOf(path), "[General]\ncount=45\n");
+    waitForRecheck();
+    EXPECT_EQ(store.read("count"), "45");
+    store.write("tz", "-");
+    EXPECT_EQ(contentOf(path), "[General]\ncount=45\ntz=-\n");
+    for (const int fd : {toStore[0], toStore[1], toEditor[0], toEditor[1]})
+        ::close(fd);
 }
 
 }  // namespace
