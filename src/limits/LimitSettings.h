@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "model/Fields.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
-#include "model/Fields.h"
 
 namespace minzaro {
 

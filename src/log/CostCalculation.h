@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "tariffs/TariffTable.h"
 #include "model/MainForm.h"
 #include "model/TrackerState.h"
+#include "tariffs/TariffTable.h"
 
 namespace minzaro {
 

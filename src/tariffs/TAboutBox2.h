@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "model/Fields.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
 #include "tariffs/TariffTable.h"
-#include "model/Fields.h"
 
 namespace minzaro {
 

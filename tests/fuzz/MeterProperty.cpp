@@ -7,8 +7,8 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "limits/TrafficMeter.h"
-#include "model/TrafficText.h"
 #include "model/NumberReading.h"
+#include "model/TrafficText.h"
 
 namespace minzaro::fuzz {
 

@@ -6,8 +6,8 @@
 
 #include "FuzzInput.h"
 #include "Properties.h"
-#include "model/TrafficText.h"
 #include "model/NumberReading.h"
+#include "model/TrafficText.h"
 
 namespace minzaro::fuzz {
 

@@ -5,9 +5,9 @@
 #include "Properties.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
-#include "tariffs/TAboutBox2.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
+#include "tariffs/TAboutBox2.h"
 
 namespace minzaro::fuzz {
 

@@ -360,8 +360,7 @@ TEST(TrackerUnderABox, a_box_inside_the_first_load_keeps_the_stored_settings) {
     p.start();
     unsigned ticksAtBox = 0;
     UserScript user;
-    user.then([] { return openBoxes().size() == 1; },
-              [&] { ticksAtBox = p.form1.ticksStarted(); })
+    user.then([] { return openBoxes().size() == 1; }, [&] { ticksAtBox = p.form1.ticksStarted(); })
         .then([&] { return p.form1.ticksStarted() - ticksAtBox >= 3; }, answerTopBox)
         .then([&] { return p.state.SettingsLoad == SettingsLoadState::Done; });
     ASSERT_TRUE(user.run(std::chrono::seconds(10)));
@@ -393,8 +392,7 @@ TEST(TrackerUnderABox, a_box_inside_the_completion_logs_the_entry_once) {
                   p.settings.values["count"] = "abc";
                   p.setDialConnections(0);
               })
-        .then([] { return openBoxes().size() == 1; },
-              [&] { ticksAtBox = p.form1.ticksStarted(); })
+        .then([] { return openBoxes().size() == 1; }, [&] { ticksAtBox = p.form1.ticksStarted(); })
         .then([&] { return p.form1.ticksStarted() >= ticksAtBox + 3; }, answerTopBox)
         .then([&] { return openBoxes().empty() && p.settings.value("tz") == "-"; });
     ASSERT_TRUE(user.run(std::chrono::seconds(10)));

@@ -16,8 +16,8 @@
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
 #include "ui/FakeDevices.h"
-#include "ui/ticks/MainTimers.h"
 #include "ui/RecordingUserInterface.h"
+#include "ui/ticks/MainTimers.h"
 
 namespace minzaro::test {
 

@@ -11,11 +11,11 @@
 #include <QStatusBar>
 #include <QTreeView>
 
+#include "ui/statistik/UsageModule.h"
+#include "ui/tray/ProgramIcon.h"
 #include "ui/windows/Bind.h"
 #include "ui/windows/ListModel.h"
-#include "ui/tray/ProgramIcon.h"
 #include "ui/windows/StartAtLogin.h"
-#include "ui/statistik/UsageModule.h"
 
 namespace minzaro::ui {
 

@@ -5,9 +5,9 @@
 
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
-#include "ui/windows/Bind.h"
 #include "ui/ticks/MainTimers.h"
 #include "ui/tray/TrayIcon.h"
+#include "ui/windows/Bind.h"
 
 namespace minzaro::ui {
 

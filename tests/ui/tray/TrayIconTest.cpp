@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "fakes/Rig.h"
-#include "ui/windows/Bind.h"
 #include "ui/tray/ProgramIcon.h"
 #include "ui/tray/TrayIcon.h"
+#include "ui/windows/Bind.h"
 #include "ui/windows/unit1.h"
 
 namespace minzaro::test {

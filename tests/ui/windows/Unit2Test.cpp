@@ -13,9 +13,9 @@
 
 #include "fakes/SettingsFolder.h"
 #include "ui/LiveProgram.h"
+#include "ui/WiredProgram.h"
 #include "ui/windows/Unit2.h"
 #include "ui/windows/Unit3.h"
-#include "ui/WiredProgram.h"
 
 namespace minzaro::test {
 namespace {

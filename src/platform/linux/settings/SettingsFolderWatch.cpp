@@ -12,8 +12,8 @@ namespace {
 
 // Every write and truncation is an IN_MODIFY. IN_CLOSE_WRITE would add nothing but the
 // close of the store's own update, which comes after the update has taken its events.
-constexpr std::uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM |
-                                   IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO |
+                                   IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 // Events after which a watch no longer stands for the name it was set on.
 constexpr std::uint32_t kWatchLost = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF;
 
