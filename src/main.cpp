@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     ui::TickSources tickSources(windows.mainWindow().timers(),
                                 {[&connection] { return connection.linkEventSocket(); },
                                  [&connection] { connection.takeLinkEvents(); }},
-                                QString::fromStdString(settings.path()));
+                                ui::SettingsFileWatch::Source::of(settings.folderWatch()));
     DesktopNotifications desktop;
     ui::UsageWarningTimer warnings(program, settings, guard, desktop,
                                    windows.mainWindow().trayIcon(), windows.mainWindow(),

@@ -49,7 +49,8 @@ private:
                  ui::LinkWatch::Source links)
         : settings(settingsPath),
           connection(given != nullptr ? *given : ownConnection.emplace(settings)),
-          sources(window.timers(), std::move(links), QString::fromStdString(settingsPath)),
+          sources(window.timers(), std::move(links),
+                  ui::SettingsFileWatch::Source::of(settings.folderWatch())),
           settingsProblems(window.timers(), settings, guard) {
         program.start();
     }

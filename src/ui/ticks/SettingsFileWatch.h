@@ -2,53 +2,47 @@
 
 #include <QObject>
 #include <QSocketNotifier>
-#include <QString>
 #include <functional>
 #include <memory>
-#include <string>
 
 namespace minzaro::ui {
 
-// Wakes the tick when the settings file is changed by another hand: an edit, a
-// replacement, a removal. An inotify watch on the file (which follows a link to where
-// the file really lies) and one on its folder, or, while the folder does not exist
-// yet, on the nearest folder above it.
+// Wakes the tick when another hand has saved the settings file: an edit, a
+// replacement, a removal. The settings store's own watch of the file tells it; this
+// only listens for the moment its queue has something to take.
 //
 // The tick writes the file itself, once a second while online. Those writes must not
-// wake anything: after each tick the events they queued are taken unread, before the
-// event loop looks at the watch again, and the file's state is noted; only a state the
-// tick has not seen wakes it.
+// wake anything: after each tick the file as the tick left it counts as seen, and only
+// a save that leaves it otherwise wakes the tick.
 class SettingsFileWatch : public QObject {
     Q_OBJECT
 public:
-    SettingsFileWatch(const QString& path, std::function<void()> changed);
-    ~SettingsFileWatch() override;
-    SettingsFileWatch(const SettingsFileWatch&) = delete;
-    SettingsFileWatch& operator=(const SettingsFileWatch&) = delete;
+    struct Source {
+        std::function<int()> descriptor;       // readable when there is news; -1 while none
+        std::function<bool()> savedElsewhere;  // takes the news: true for another hand's save
+        std::function<void()> seen;            // the file as the program left it
+
+        // From a watch that answers these three itself.
+        template <class Watch>
+        [[nodiscard]] static Source of(Watch& watch) {
+            return {[&watch] { return watch.descriptor(); },
+                    [&watch] { return watch.savedElsewhere(); }, [&watch] { watch.seen(); }};
+        }
+    };
+
+    SettingsFileWatch(Source source, std::function<void()> changed);
 
     // After each tick: the file as the tick left it.
     void seen();
 
 private:
-    struct Stamp {
-        bool exists = false;
-        unsigned long long device = 0, inode = 0;
-        long long size = 0, modifiedNs = 0, changedNs = 0;
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
-
-    [[nodiscard]] Stamp stampNow() const;
-    void watch();
-    void takeEvents();
+    void follow();
     void activated();
 
-    std::string path_;
-    std::string folder_;
+    Source source_;
     std::function<void()> changed_;
-    int fd_ = -1;
-    int folderWatch_ = -1;
+    int descriptor_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
-    Stamp seen_;
 };
 
 }  // namespace minzaro::ui

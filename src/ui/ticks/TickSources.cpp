@@ -2,9 +2,10 @@
 
 namespace minzaro::ui {
 
-TickSources::TickSources(MainTimers& timers, LinkWatch::Source links, const QString& settingsPath)
+TickSources::TickSources(MainTimers& timers, LinkWatch::Source links,
+                         SettingsFileWatch::Source settingsFile)
     : links_(std::move(links), [&timers] { timers.requestTick(); }),
-      settingsFile_(settingsPath, [&timers] { timers.requestTick(); }),
+      settingsFile_(std::move(settingsFile), [&timers] { timers.requestTick(); }),
       afterTick_(timers.afterTick.connect([this] {
           links_.follow();
           settingsFile_.seen();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include "model/Signal.h"
 #include "ui/ticks/LinkWatch.h"
 #include "ui/ticks/MainTimers.h"
@@ -13,7 +11,8 @@ namespace minzaro::ui {
 // changes and edits of the settings file by another hand.
 class TickSources {
 public:
-    TickSources(MainTimers& timers, LinkWatch::Source links, const QString& settingsPath);
+    TickSources(MainTimers& timers, LinkWatch::Source links,
+                SettingsFileWatch::Source settingsFile);
 
 private:
     LinkWatch links_;

@@ -83,6 +83,8 @@ public:
     [[nodiscard]] bool flush();
 
     [[nodiscard]] const std::string& path() const { return path_; }
+    // The watch on the file, shared with what wakes the tick on another hand's save.
+    [[nodiscard]] SettingsFolderWatch& folderWatch() { return folderWatch_; }
 
 private:
     // A problem told once; a new text, or the same after it went away, is told again.
