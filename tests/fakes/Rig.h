@@ -2,8 +2,7 @@
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeConnection.h"
-#include "fakes/FakeHangUpSound.h"
-#include "fakes/FakeInterfaceTable.h"
+#include "fakes/FakeDevices.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "tracking/Program.h"
@@ -11,15 +10,11 @@
 namespace minzaro::test {
 
 // The whole program on fakes: a test drives its ticks and its clock by hand.
-struct Rig {
+struct Rig : FakeDevices<FakeUserInterface> {
     FakeClock clock;
     FakeSettings settings;
     FakeConnection connection;
-    FakeInterfaceTable interfaces;
-    FakeHangUp hangUp;
-    FakeSound sound;
-    FakeUserInterface ui;
-    Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
+    Services services = servicesWith(clock, settings, connection);
     Program program{services};
     TForm1& form1 = program.Form1;
     MainForm& form = program.Form1.form;

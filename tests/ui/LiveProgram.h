@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fakes/FakeConnection.h"
+#include "fakes/FakeDevices.h"
 #include "fakes/FakeSettings.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
-#include "ui/FakeDevices.h"
 #include "ui/RecordingUserInterface.h"
 #include "ui/ticks/MainTimers.h"
 
@@ -109,13 +109,13 @@ private:
 
 // The whole program on the real event loop with its real timers and real message
 // boxes; the operating system's services are fakes a test sets, but for the clock.
-struct LiveProgram : FakeDevices {
+struct LiveProgram : FakeDevices<RecordingUserInterface> {
     explicit LiveProgram(Clock& clockToUse) : clock(clockToUse) {}
 
     Clock& clock;
     FakeSettings settings;
     FakeConnection connection;
-    Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
+    Services services = servicesWith(clock, settings, connection);
     Program program{services};
     HandlerGuard guard{ui};
     ui::MainTimers timers{program, guard};

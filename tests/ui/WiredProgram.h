@@ -5,12 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "fakes/FakeDevices.h"
 #include "platform/linux/desktop/LinuxClock.h"
 #include "platform/linux/links/LinuxConnectionSource.h"
 #include "platform/linux/settings/LinuxSettingsStore.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
-#include "ui/FakeDevices.h"
+#include "ui/RecordingUserInterface.h"
 #include "ui/ticks/SettingsProblemReport.h"
 #include "ui/ticks/TickSources.h"
 #include "ui/windows/Windows.h"
@@ -21,7 +22,7 @@ namespace minzaro::test {
 // main window's timers, the watches that wake the tick, and its settings problems told
 // as it tells them. The connection is the test's, or the real one on the settings as
 // in the program; the other services are fakes.
-struct WiredProgram : FakeDevices {
+struct WiredProgram : FakeDevices<RecordingUserInterface> {
     WiredProgram(const std::string& settingsPath, ConnectionSource& connectionToUse,
                  ui::LinkWatch::Source links)
         : WiredProgram(settingsPath, &connectionToUse, std::move(links)) {}
@@ -34,7 +35,7 @@ struct WiredProgram : FakeDevices {
     LinuxClock clock;
     std::optional<LinuxConnectionSource> ownConnection;
     ConnectionSource& connection;
-    Services services{clock, settings, connection, interfaces, hangUp, sound, ui};
+    Services services = servicesWith(clock, settings, connection);
     Program program{services};
     HandlerGuard guard{ui};
     ui::Windows windows{program, guard, ui};
