@@ -91,6 +91,10 @@ std::int64_t CostFigures::shownCents() const {
     return std::llround(readDecimal(Fixed2(cents / 100)).value * 100);
 }
 
+long double CostFigures::shownHours() const {
+    return readDecimal(Fixed2(hours)).value;
+}
+
 CostFigures costFiguresOf(const std::vector<std::string>& lines, const std::string& dateText,
                           int billingDay, const TariffTable& table) {
     Totals totals;

@@ -23,6 +23,8 @@ struct CostFigures {
     // The amount in whole cents as its label shows it: rounded as every figure the
     // user sees is rounded, so that a report and the window never differ by a cent.
     [[nodiscard]] std::int64_t shownCents() const;
+    // The hours as their label shows them, to two places.
+    [[nodiscard]] long double shownHours() const;
 };
 
 // The figures as the labels show them. Below one KByte the traffic label keeps the

@@ -21,6 +21,7 @@ MonthFigures monthFiguresOf(Program& program) {
     // Below one KByte the label shows what it shows before its first "&Berechnen".
     const MainForm fresh;
     figures.trafficText = texts.traffic.value_or(fresh.Label33.text());
+    figures.hours = costs.shownHours();
     figures.cents = costs.shownCents();
 
     figures.stand = monthStandOf(program);

@@ -18,6 +18,7 @@ struct MonthFigures {
     std::string trafficText;       // Traffic ca.
 
     std::int64_t minutes = 0;
+    long double hours = 0;  // as "Gesamt (h)" shows them
     std::int64_t cents = 0;
     long double bytes = 0;
     // The month's end at today's average per day.

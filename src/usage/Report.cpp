@@ -151,7 +151,7 @@ std::string reportJson(const std::string& logFile, const std::string& dateText,
                           : std::string("null"))
         << ",\n"
         << "  \"minuten\": " << f.minutes << ",\n"
-        << "  \"stunden\": " << decimal(readDecimal(f.hoursText).value) << ",\n"
+        << "  \"stunden\": " << decimal(f.hours) << ",\n"
         << "  \"durchschnitt_minuten_pro_tag\": "
         << decimal(static_cast<long double>(f.minutes) / s.day) << ",\n"
         << "  \"durchschnitt_minuten_pro_tag_monat\": "
