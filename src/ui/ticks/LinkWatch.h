@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QObject>
-#include <QSocketNotifier>
 #include <functional>
-#include <memory>
+
+#include "ui/ticks/DescriptorWatch.h"
 
 namespace minzaro::ui {
 
@@ -12,8 +11,7 @@ namespace minzaro::ui {
 // the watch follows the socket after every tick. It takes the notifications itself:
 // a tick that ends early (a settings file it cannot read) would otherwise leave the
 // socket readable and the watch firing without pause.
-class LinkWatch : public QObject {
-    Q_OBJECT
+class LinkWatch {
 public:
     struct Source {
         std::function<int()> socket;  // -1 while there is none
@@ -21,17 +19,18 @@ public:
     };
 
     LinkWatch(Source source, std::function<void()> changed);
+    LinkWatch(const LinkWatch&) = delete;
+    LinkWatch& operator=(const LinkWatch&) = delete;
 
     // Watches the socket the source uses now.
     void follow();
 
 private:
-    void activated();
+    void readable();
 
     Source source_;
     std::function<void()> changed_;
-    int socket_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    DescriptorWatch socket_{[this] { readable(); }};
 };
 
 }  // namespace minzaro::ui

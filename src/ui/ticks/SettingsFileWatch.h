@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QObject>
-#include <QSocketNotifier>
 #include <functional>
-#include <memory>
+
+#include "ui/ticks/DescriptorWatch.h"
 
 namespace minzaro::ui {
 
@@ -14,8 +13,7 @@ namespace minzaro::ui {
 // The tick writes the file itself, once a second while online. Those writes must not
 // wake anything: after each tick the file as the tick left it counts as seen, and only
 // a save that leaves it otherwise wakes the tick.
-class SettingsFileWatch : public QObject {
-    Q_OBJECT
+class SettingsFileWatch {
 public:
     struct Source {
         std::function<int()> descriptor;       // readable when there is news; -1 while none
@@ -31,18 +29,18 @@ public:
     };
 
     SettingsFileWatch(Source source, std::function<void()> changed);
+    SettingsFileWatch(const SettingsFileWatch&) = delete;
+    SettingsFileWatch& operator=(const SettingsFileWatch&) = delete;
 
     // After each tick: the file as the tick left it.
     void seen();
 
 private:
-    void follow();
-    void activated();
+    void readable();
 
     Source source_;
     std::function<void()> changed_;
-    int descriptor_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    DescriptorWatch queue_{[this] { readable(); }};
 };
 
 }  // namespace minzaro::ui

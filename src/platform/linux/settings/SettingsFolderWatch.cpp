@@ -36,7 +36,6 @@ SettingsFolderWatch::SettingsFolderWatch(std::string folder, std::string file)
       file_(std::move(file)),
       fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     static_cast<void>(watching());
-    seen_ = stampNow();
 }
 
 SettingsFolderWatch::~SettingsFolderWatch() {
@@ -120,7 +119,6 @@ SettingsFolderWatch::Change SettingsFolderWatch::sinceLastAsked() {
 }
 
 void SettingsFolderWatch::settle() {
-    static_cast<void>(watching());
     take();
     static_cast<void>(watching());
     news_ = false;
