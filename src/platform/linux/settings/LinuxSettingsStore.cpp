@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -20,10 +21,6 @@ std::string homeDirectory() {
 
 std::string folderOf(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
-}
-
-std::string quoted(const std::string& name) {
-    return "\u201E" + name + "\u201C";
 }
 
 }  // namespace
@@ -66,16 +63,6 @@ void LinuxSettingsStore::write(const std::vector<std::pair<std::string, std::str
     refresh(true);
     bool changed = false;
     for (const auto& [name, value] : values) {
-        // Measured as stored, so that what is written is never refused when read back.
-        if (value.size() > SettingsFileText::kValueLimit ||
-            SettingsFileText::stored(value).size() > SettingsFileText::kValueLimit) {
-            refusedProblem_.set("Der Wert f\u00FCr " + quoted(name) + " ist mit " +
-                                std::to_string(value.size()) + " Bytes zu lang (h\u00F6chstens " +
-                                std::to_string(SettingsFileText::kValueLimit) +
-                                ") und wird nicht gespeichert. Die Einstellungsdatei " + path_ +
-                                " bleibt, wie sie ist.");
-            continue;
-        }
         const std::string* pending = pendingValue(name);
         const auto stored = text_.value(name);
         if (pending != nullptr ? *pending == value : stored && *stored == value) continue;
@@ -86,7 +73,7 @@ void LinuxSettingsStore::write(const std::vector<std::pair<std::string, std::str
 }
 
 std::string LinuxSettingsStore::takeProblem() {
-    for (Problem* problem : {&readProblem_, &writeProblem_, &refusedProblem_, &goneProblem_}) {
+    for (Problem* problem : {&readProblem_, &writeProblem_, &goneProblem_}) {
         if (problem->text.empty() || problem->told) continue;
         problem->told = true;
         return problem->text;
@@ -103,7 +90,37 @@ void LinuxSettingsStore::refresh(bool evenWithinInterval) {
     if (parsedValid_ ? parseDue_ || !unchangedSinceParse(change)
                      : change == SettingsFolderWatch::Change::Seen || retryDue)
         parse();
-    if (parsedValid_ && !pending_.empty() && retryDue && now >= busyUntil_) writePending();
+    const bool lateSave = takeLateSave();
+    if (parsedValid_ && (!pending_.empty() || lateBase_) &&
+        (lateSave || (retryDue && now >= busyUntil_)))
+        writePending();
+}
+
+// A save that landed in a file a replacement had put aside becomes what stands under
+// the name, with the program's values written since put onto it again.
+bool LinuxSettingsStore::takeLateSave() {
+    for (auto watch = lateSaves_.begin(); watch != lateSaves_.end();) {
+        SettingsDiskFile::LateSave::State state = SettingsDiskFile::LateSave::State::Untouched;
+        try {
+            state = watch->file->look(kBusyGivesWay);
+        } catch (const std::runtime_error&) {
+            // What cannot be read there cannot be taken in.
+        }
+        if (state == SettingsDiskFile::LateSave::State::Waiting) {
+            ++watch;
+            continue;
+        }
+        if (state == SettingsDiskFile::LateSave::State::Saved) {
+            lateBase_ = watch->file->saved();
+            adopt(*lateBase_);
+            for (const auto& [name, value] : watch->written)
+                if (pendingValue(name) == nullptr) keep(name, value);
+            lateSaves_.erase(watch);
+            return true;
+        }
+        watch = lateSaves_.erase(watch);
+    }
+    return false;
 }
 
 bool LinuxSettingsStore::busyTooLong(std::chrono::steady_clock::time_point now) const {
@@ -186,15 +203,7 @@ std::optional<std::string> LinuxSettingsStore::readFirstLook(
 
 void LinuxSettingsStore::adopt(std::string bytes) {
     text_ = SettingsFileText(std::move(bytes));
-    std::string names;
-    for (const std::string& name : text_.oversized())
-        names += (names.empty() ? "" : ", ") + quoted(name);
-    readProblem_.set(names.empty()
-                         ? std::string()
-                         : "In der Einstellungsdatei " + path_ + " ist der Wert f\u00FCr " + names +
-                               " l\u00E4nger als " + std::to_string(SettingsFileText::kValueLimit) +
-                               " Bytes. Er wird nicht beachtet, bleibt aber in der "
-                               "Datei.");
+    readProblem_.set({});
 }
 
 // An editor may move the file aside before it writes the new one. Taking that moment
@@ -248,7 +257,7 @@ bool LinuxSettingsStore::flush() {
 }
 
 void LinuxSettingsStore::writePending() {
-    if (pending_.empty() || !parsedValid_) return;
+    if ((pending_.empty() && !lateBase_) || !parsedValid_) return;
     const auto now = std::chrono::steady_clock::now();
     try {
         // An editor's save by rename between the read and the last step sends the
@@ -256,6 +265,16 @@ void LinuxSettingsStore::writePending() {
         for (int round = 0; round < 5; ++round) {
             SettingsDiskFile::Update update(path_, busyTooLong(now));
             if (!writeOnce(update)) continue;
+            // A save that reaches a file put aside missed these values too.
+            for (LateSaveWatch& watch : lateSaves_)
+                for (const auto& [name, value] : pending_) {
+                    auto it = std::find_if(watch.written.begin(), watch.written.end(),
+                                           [&](const auto& pair) { return pair.first == name; });
+                    if (it == watch.written.end())
+                        watch.written.emplace_back(name, value);
+                    else
+                        it->second = value;
+                }
             // The events queued so far are the write's own: nobody else could open the
             // file meanwhile. A save by rename is told by where the name leads now.
             folderWatch_.settle();
@@ -284,48 +303,63 @@ void LinuxSettingsStore::writePending() {
 bool LinuxSettingsStore::writeOnce(SettingsDiskFile::Update& update) {
     // Nobody can write the file while the update holds it, so the watch has seen every
     // write before this moment: without news the last parse is what stands there, and
-    // the file need not be read (a large file costs its journal write no more).
-    if (update.exists() && (folderWatch_.sinceLastAsked() != SettingsFolderWatch::Change::None ||
-                            parseDue_ || !parsed_.exists || update.inode() != parsed_.inode)) {
+    // the file need not be read (a large file costs its journal write no more). A late
+    // save is newer than anything under the name.
+    if (lateBase_) adopt(*lateBase_);
+    if (!lateBase_ && update.exists() &&
+        (folderWatch_.sinceLastAsked() != SettingsFolderWatch::Change::None || parseDue_ ||
+         !parsed_.exists || update.inode() != parsed_.inode)) {
         if (const std::string& bytes = update.read(); bytes != text_.bytes()) adopt(bytes);
     }
-    if (update.exists()) {
-        std::vector<std::pair<SettingsFileText::Slot, std::string>> fits;
-        for (const auto& [name, value] : pending_) {
-            auto fit = text_.inPlace(name, value);
-            if (!fit) break;
-            fits.push_back(std::move(*fit));
-        }
-        if (fits.size() == pending_.size()) {
-            std::vector<std::pair<std::size_t, std::string>> pieces;
-            for (const auto& [slot, stored] : fits)
-                pieces.emplace_back(slot.offset, stored);
+    if (update.exists() && !lateBase_) {
+        if (auto span = inOneBlock()) {
             const auto now = std::chrono::steady_clock::now();
             const bool waitForDisk = !lastDiskWait_ || now - *lastDiskWait_ >= kDiskWaitEvery;
-            update.overwrite(pieces, waitForDisk);
+            update.overwrite(span->first, span->second, waitForDisk);
             if (waitForDisk) lastDiskWait_ = now;
             onlyInCache_ = !waitForDisk;
-            for (const auto& [slot, stored] : fits)
-                text_.overwrite(slot, stored);
+            for (const auto& [name, value] : pending_) {
+                const auto fit = text_.inPlace(name, value);
+                text_.overwrite(fit->first, fit->second);
+            }
             return true;
         }
     }
     SettingsFileText next = text_;
     for (const auto& [name, value] : pending_)
         next.set(name, value);
-    // A file held alone is written over, not replaced: a new file under the name would
-    // leave an editor that found the old one by its name just before (its open() waits
-    // on the update's lease, however long that takes on a busy machine) saving into a
-    // file that no name leads to, and its save would be lost.
-    if (update.exists() && update.heldAlone()) {
-        update.rewrite(next.bytes());
-    } else if (!update.replace(next.bytes())) {
-        return false;
+    // A whole new file takes the name, so that no moment of the write, not even a power
+    // cut, leaves a file that is partly old and partly new. An editor that found the old
+    // file by its name just before may still save into it: that file is watched.
+    if (!update.replace(next.bytes())) return false;
+    if (auto replaced = update.takeReplaced()) {
+        // Each holds a file open; a late open comes within moments, not after many writes.
+        if (lateSaves_.size() >= kLateSavesWatched) lateSaves_.erase(lateSaves_.begin());
+        lateSaves_.push_back(LateSaveWatch{std::move(replaced), {}});
     }
+    lateBase_.reset();
     text_ = std::move(next);
     lastDiskWait_ = std::chrono::steady_clock::now();
     onlyInCache_ = false;
     return true;
+}
+
+// The pending values' bytes as one piece of the file, when every one keeps its length
+// and all lie in one block of the disk: the disk writes a block whole or not at all,
+// so a power cut leaves the old values or the new ones, never some of each.
+std::optional<std::pair<std::size_t, std::string>> LinuxSettingsStore::inOneBlock() const {
+    std::size_t from = std::string::npos;
+    std::size_t to = 0;
+    SettingsFileText next = text_;
+    for (const auto& [name, value] : pending_) {
+        const auto fit = text_.inPlace(name, value);
+        if (!fit) return std::nullopt;
+        from = std::min(from, fit->first.offset);
+        to = std::max(to, fit->first.offset + fit->first.length);
+        next.overwrite(fit->first, fit->second);
+    }
+    if (from >= to || from / kDiskBlock != (to - 1) / kDiskBlock) return std::nullopt;
+    return std::pair{from, next.bytes().substr(from, to - from)};
 }
 
 }  // namespace minzaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,25 +33,29 @@ namespace minzaro {
 // elsewhere (an editor amid its save) is neither read nor written until that save is
 // done, or kBusyGivesWay has passed.
 //
-// When a changed value's stored text is as long as the one in the file, only those
-// bytes are overwritten, so the journal's write once a second (whose length seldom
-// changes) costs the same whatever else the file holds; otherwise the whole file is
-// written over while the update holds it alone, or replaced atomically where it cannot
-// be held alone (no leases, or a writer elsewhere that kept it open for kBusyGivesWay).
-// It is never replaced while held: an editor's open() that found the file by its name
-// just before would save into a file that no name leads to any more. A rewrite or a
-// replacement is on disk before the write returns. An overwrite is in
-// the kernel's cache at once; it waits for the disk only when the last wait lies
-// kDiskWaitEvery back: a wait for the disk each second would keep a laptop's disk from
-// ever resting while online, for at most a minute more of a connection's time saved
-// from a power cut. Opening and closing the journal changes its length, so those
-// moments always reach the disk. A write of the values already stored leaves the file
-// alone.
+// Every write leaves the file, on disk too, holding the old text or the new one, never
+// a mix, whatever stops it (a power cut, a full disk, a kill). When every changed
+// value's stored text is as long as the one in the file and all of them lie in one
+// block of the disk, those bytes are overwritten in one write, so the journal's write
+// once a second (whose length seldom changes) costs the same whatever else the file
+// holds: the disk writes a block whole or not at all. Otherwise a whole new file,
+// on disk first, takes the file's name in one step. An editor's open() that found the
+// old file by its name just before (it waits on the update's lease, however long that
+// takes on a busy machine) then saves into a file that no name leads to: that file is
+// watched, and a save in it is taken in and put under the name with the program's
+// values, at the next look at the file. A replacement is on disk before the write
+// returns. An overwrite is in the kernel's cache at once; it waits for the disk only
+// when the last wait lies kDiskWaitEvery back: a wait for the disk each second would
+// keep a laptop's disk from ever resting while online, for at most a minute more of a
+// connection's time saved from a power cut. Opening and closing the journal changes its
+// length, so those moments always reach the disk. A write of the values already stored
+// leaves the file alone.
 //
 // A file that cannot be read (no permission, a folder, a pipe, a link loop, a link
-// that leads nowhere, too large) or written never stops the program: reads give the
-// values last read (none before the first read), writes are kept in memory and reach
-// the file once it can be read and written again. A file that could not be read is
+// that leads nowhere, too large) or written (no space left) never stops the program:
+// reads give the values last read (none before the first read), writes are kept in
+// memory, in force, and reach the file once it can be read and written again. No value
+// is too long to be kept. A file that could not be read is
 // never overwritten. A file that is deleted while the program runs changes nothing: the
 // values in force stay, and the next write puts all of them into a new file. Each new
 // problem is told once through takeProblem().
@@ -64,6 +69,10 @@ public:
     // the program waits for a save before it reads and writes the file as it stands.
     static constexpr std::chrono::milliseconds kBusyRetry{20};
     static constexpr std::chrono::seconds kBusyGivesWay{2};
+    // The disk's unit of writing (a page, and ext4's block): a write within one is whole.
+    static constexpr std::size_t kDiskBlock = 4096;
+    // How many files that a write took the name from are watched for a late save.
+    static constexpr std::size_t kLateSavesWatched = 16;
 
     LinuxSettingsStore();  // the per-user file, see defaultPath()
     explicit LinuxSettingsStore(std::string filePath,
@@ -107,6 +116,15 @@ private:
     void keep(const std::string& name, const std::string& value);
     void writePending();
     [[nodiscard]] bool writeOnce(SettingsDiskFile::Update& update);
+    [[nodiscard]] std::optional<std::pair<std::size_t, std::string>> inOneBlock() const;
+    [[nodiscard]] bool takeLateSave();
+
+    // A file that a replacement took the name from, and the values written since, which
+    // a save that lands there lacks.
+    struct LateSaveWatch {
+        std::unique_ptr<SettingsDiskFile::LateSave> file;
+        std::vector<std::pair<std::string, std::string>> written;
+    };
 
     std::string path_;
     std::chrono::microseconds recheckAfter_;
@@ -125,9 +143,10 @@ private:
     std::optional<std::chrono::steady_clock::time_point> busySince_;
     std::chrono::steady_clock::time_point busyUntil_;
     std::optional<std::chrono::steady_clock::time_point> vanishedAt_;
+    std::vector<LateSaveWatch> lateSaves_;
+    std::optional<std::string> lateBase_;  // a late save, to be put under the name
     Problem readProblem_;
     Problem writeProblem_;
-    Problem refusedProblem_;
     Problem goneProblem_;
 };
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace minzaro::SettingsDiskFile {
@@ -269,37 +272,20 @@ Update::~Update() {
     if (folderFd_ >= 0) ::close(folderFd_);  // ends the lock
 }
 
-void Update::overwrite(const std::vector<std::pair<std::size_t, std::string>>& pieces,
-                       bool waitForDisk) {
-    for (const auto& [offset, bytes] : pieces) {
-        const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (n != static_cast<ssize_t>(bytes.size()))
-            failWrite(path_, n < 0 ? systemReason() : systemReason(EIO));
-    }
+void Update::overwrite(std::size_t offset, std::string_view bytes, bool waitForDisk) {
+    const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n != static_cast<ssize_t>(bytes.size()))
+        failWrite(path_, n < 0 ? systemReason() : systemReason(EIO));
     if (waitForDisk && ::fdatasync(fd_) != 0) failWrite(path_, systemReason());
-    writtenInode_ = inode_;
-}
-
-void Update::rewrite(std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failWrite(path_, systemReason());
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0 || ::fdatasync(fd_) != 0)
-        failWrite(path_, systemReason());
-    bytes_.reset();
-    size_ = bytes.size();
     writtenInode_ = inode_;
 }
 
 bool Update::replace(std::string_view bytes) {
     const std::string folder = folderOf(target_);
+    // Beyond that size the file could not be read back: the values wait in memory.
+    if (bytes.size() > kSizeLimit)
+        failWrite(path_,
+                  "sie würde größer als " + std::to_string(kSizeLimit / (1024 * 1024)) + " MiB");
     const std::string draft =
         target_ + ".neu-" + std::to_string(::getpid()) + "-" + std::to_string(++drafts);
     Descriptor fd(::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
@@ -361,6 +347,7 @@ bool Update::replace(std::string_view bytes) {
                 return false;
             }
             ::unlink(draft.c_str());
+            replaced_ = true;
         } else {
             if (errno != EINVAL && errno != ENOSYS) failWrite(path_, systemReason());
             // Without an exchange the check comes just before the rename.
@@ -370,6 +357,7 @@ bool Update::replace(std::string_view bytes) {
                 return false;
             }
             if (::rename(draft.c_str(), target_.c_str()) != 0) failWrite(path_, systemReason());
+            replaced_ = true;
         }
         placed = true;
         writtenInode_ = written.st_ino;
@@ -379,6 +367,88 @@ bool Update::replace(std::string_view bytes) {
     }
     syncFolder(folder);
     return true;
+}
+
+std::unique_ptr<LateSave> Update::takeReplaced() {
+    if (!replaced_ || fd_ < 0) return nullptr;
+    // The watch begins while the lease still keeps every open() waiting, so that none
+    // is missed.
+    auto watch = std::make_unique<LateSave>(std::exchange(fd_, -1));
+    ::fcntl(watch->fd(), F_SETLEASE, F_UNLCK);
+    return watch;
+}
+
+namespace {
+
+struct LateSaveEvents {
+    std::mutex lock;
+    int fd = -1;
+    std::map<int, LateSave*> watched;
+};
+
+LateSaveEvents& lateSaveEvents() {
+    static LateSaveEvents events;
+    return events;
+}
+
+}  // namespace
+
+LateSave::LateSave(int fd) : fd_(fd), lastNews_(std::chrono::steady_clock::now()) {
+    LateSaveEvents& events = lateSaveEvents();
+    const std::lock_guard guard(events.lock);
+    if (events.fd < 0) events.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (events.fd < 0) return;
+    const std::string through = "/proc/self/fd/" + std::to_string(fd_);
+    watch_ = ::inotify_add_watch(events.fd, through.c_str(),
+                                 IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+    if (watch_ >= 0) events.watched[watch_] = this;
+}
+
+LateSave::~LateSave() {
+    if (watch_ >= 0) {
+        LateSaveEvents& events = lateSaveEvents();
+        const std::lock_guard guard(events.lock);
+        ::inotify_rm_watch(events.fd, watch_);
+        events.watched.erase(watch_);
+    }
+    ::close(fd_);
+}
+
+void LateSave::takeEvents() {
+    LateSaveEvents& events = lateSaveEvents();
+    const std::lock_guard guard(events.lock);
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(events.fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            const auto it = events.watched.find(event->wd);
+            if (it == events.watched.end()) continue;
+            LateSave& file = *it->second;
+            if ((event->mask & IN_OPEN) != 0) ++file.openNow_;
+            if ((event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) != 0) --file.openNow_;
+            if ((event->mask & IN_MODIFY) != 0) file.written_ = true;
+            if ((event->mask & IN_CLOSE_WRITE) != 0 && file.written_) file.closedAfterWrite_ = true;
+            file.lastNews_ = std::chrono::steady_clock::now();
+        }
+    }
+}
+
+LateSave::State LateSave::look(std::chrono::steady_clock::duration quietFor) {
+    // Without a watch nothing can be told: the file is let go.
+    if (watch_ < 0) return State::Untouched;
+    takeEvents();
+    if (openNow_ > 0 || (written_ && !closedAfterWrite_)) return State::Waiting;
+    if (written_) {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return State::Untouched;
+        readAll(fd_, "", saved_, static_cast<std::uint64_t>(st.st_size));
+        return State::Saved;
+    }
+    return std::chrono::steady_clock::now() - lastNews_ >= quietFor ? State::Untouched
+                                                                    : State::Waiting;
 }
 
 // Someone's open() of the file waits for the lease to end: the kernel has begun to

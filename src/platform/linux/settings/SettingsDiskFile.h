@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,37 @@ struct Busy : std::runtime_error {
 [[nodiscard]] std::optional<std::string> read(const std::string& path,
                                               bool evenWhileWritten = false);
 
+// Watches a file that a replacement took the name from, for a save that an editor's
+// late open() puts into it. Only a process that found the file by its name before the
+// replacement can still open it; a save it makes there is to be taken in.
+class LateSave {
+public:
+    // Watches the open file `fd`, which it then owns.
+    explicit LateSave(int fd);
+    ~LateSave();
+    LateSave(const LateSave&) = delete;
+    LateSave& operator=(const LateSave&) = delete;
+
+    enum class State { Waiting, Saved, Untouched };
+    // Saved: someone wrote into the file and has closed it, and nobody else has it open;
+    // the bytes are in saved().
+    // Untouched: nobody opened it for quietFor and nobody has it open; the watch may end.
+    [[nodiscard]] State look(std::chrono::steady_clock::duration quietFor);
+    [[nodiscard]] const std::string& saved() const { return saved_; }
+    [[nodiscard]] int fd() const { return fd_; }
+
+private:
+    // One inotify instance serves every watched file: instances are few per user.
+    static void takeEvents();
+    int fd_ = -1;
+    int watch_ = -1;
+    int openNow_ = 0;
+    bool written_ = false;
+    bool closedAfterWrite_ = false;
+    std::chrono::steady_clock::time_point lastNews_;
+    std::string saved_;
+};
+
 // One read-modify-write of the program's own. While it lasts, a lock on the file's
 // folder keeps out every other writer of this program, and a lease on the file keeps
 // every other process from opening it (an editor that saves in place waits a moment
@@ -57,21 +90,21 @@ public:
     [[nodiscard]] const std::string& read();
     [[nodiscard]] ino_t inode() const { return inode_; }
 
-    // Puts bytes at offsets of the file read; its length stays.
-    void overwrite(const std::vector<std::pair<std::size_t, std::string>>& pieces,
-                   bool waitForDisk);
+    // Puts bytes at an offset of the file read, in one write; its length stays.
+    void overwrite(std::size_t offset, std::string_view bytes, bool waitForDisk);
     // Whether the update holds the file alone: every other open() waits until it ends.
     [[nodiscard]] bool heldAlone() const { return leased_; }
-    // Writes the bytes over the whole file read, which keeps its inode, and waits for the
-    // disk. Only while the file is held alone: then nobody reads it half written, and an
-    // editor's open() that found the file by its name before this write, however late it
-    // reaches the file, lands on what the name still leads to.
-    void rewrite(std::string_view bytes);
-    // Replaces the file with the bytes in one step, or creates it. False, with nothing
-    // changed, when the name meanwhile leads to another file (an editor's save by
-    // rename): the caller reads that one and starts again. Throws Busy, with nothing
-    // changed, when an editor waits to open the file read.
+    // Replaces the file with the bytes in one step, or creates it: a new file, on disk
+    // before it takes the name, so that a power cut, a full disk or a kill leaves the old
+    // text or the new one, never a mix. False, with nothing changed, when the name
+    // meanwhile leads to another file (an editor's save by rename): the caller reads that
+    // one and starts again. Throws Busy, with nothing changed, when an editor waits to
+    // open the file read.
     [[nodiscard]] bool replace(std::string_view bytes);
+    // The file read, once a replacement has taken its name, to be watched: an editor's
+    // open() that found it by the name just before (and waited on the update's lease,
+    // however long) saves into it. Nothing when no file was replaced.
+    [[nodiscard]] std::unique_ptr<LateSave> takeReplaced();
     // The inode that holds what was written, and whether the name still leads to it.
     [[nodiscard]] ino_t writtenInode() const { return writtenInode_; }
     [[nodiscard]] bool nameLeadsToWritten() const;
@@ -89,6 +122,7 @@ private:
     ino_t inode_ = 0;
     dev_t device_ = 0;
     ino_t writtenInode_ = 0;
+    bool replaced_ = false;
 };
 
 // Waits until the disk holds what was written to the file.

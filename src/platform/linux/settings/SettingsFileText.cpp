@@ -130,7 +130,6 @@ std::optional<std::string> SettingsFileText::value(std::string_view name) const 
 void SettingsFileText::index() {
     entries_.clear();
     values_.clear();
-    oversized_.clear();
     topLevelEnd_.reset();
     bool topLevel = true;
     for (std::size_t start = 0; start < bytes_.size();) {
@@ -161,13 +160,9 @@ void SettingsFileText::index() {
         }
         start = next;
     }
-    for (const auto& [name, entry] : entries_) {
-        if (entry.slot.length > kValueLimit)
-            oversized_.push_back(name);
-        else
-            values_.emplace(name, valueOf(std::string_view(bytes_).substr(entry.slot.offset,
-                                                                          entry.slot.length)));
-    }
+    for (const auto& [name, entry] : entries_)
+        values_.emplace(
+            name, valueOf(std::string_view(bytes_).substr(entry.slot.offset, entry.slot.length)));
 }
 
 std::optional<std::pair<SettingsFileText::Slot, std::string>> SettingsFileText::inPlace(

@@ -18,16 +18,14 @@ namespace minzaro {
 // docs/settings.md).
 class SettingsFileText {
 public:
-    // Longer values are left out of the values and never copied: twice the longest
-    // path Linux accepts, far beyond a log name, a pattern list or a journal text.
-    static constexpr std::size_t kValueLimit = 8192;
+    // No value is too long to keep: what waits to be logged grows with every entry. The
+    // one bound is the whole file's, beyond which it is not read at all.
+    static constexpr std::size_t kValueLimit = 16 * 1024 * 1024;
 
     explicit SettingsFileText(std::string bytes = {});
 
     [[nodiscard]] const std::string& bytes() const { return bytes_; }
     [[nodiscard]] std::optional<std::string> value(std::string_view name) const;
-    // Names whose value in the file exceeds kValueLimit.
-    [[nodiscard]] const std::vector<std::string>& oversized() const { return oversized_; }
 
     // Where a value's stored text lies: what may be overwritten in place.
     struct Slot {
@@ -59,7 +57,6 @@ private:
     std::string bytes_;
     std::map<std::string, Entry, std::less<>> entries_;  // the line that is read: the last
     std::map<std::string, std::string, std::less<>> values_;
-    std::vector<std::string> oversized_;
     std::optional<std::size_t> topLevelEnd_;  // after the last top-level line, when there is one
 };
 
