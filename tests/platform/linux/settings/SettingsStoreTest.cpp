@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,11 +237,10 @@ TEST_F(SettingsStore, writing_the_stored_values_again_leaves_the_file_alone) {
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
-    // A value of another length than the stored one rewrites the whole file, in the
-    // file the name leads to.
+    // A value of another length than the stored one writes the whole file anew.
     store.write({{"tz", "-"}, {"tz1", "1 KByte"}});
-    EXPECT_EQ(fileState().st_ino, before.st_ino);
     EXPECT_EQ(contentOf(filePath()), "[General]\ntz=-\ntz1=1 KByte\n");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"minzaro.conf"});
     EXPECT_EQ(LinuxSettingsStore().read("tz1"), "1 KByte");
 }
 
@@ -281,10 +281,9 @@ TEST_F(SettingsStore, a_write_keeps_the_files_mode_and_owner_and_follows_a_link)
 
     LinuxSettingsStore store;
     ASSERT_EQ(store.read("count"), "30");
-    store.write("datei-name", "juni.log");  // a new line: the whole file is rewritten
+    store.write("datei-name", "juni.log");  // a new line: the whole file is written anew
     EXPECT_TRUE(fs::is_symlink(filePath()));
     const struct stat after = fileState(realFile);
-    EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
@@ -430,25 +429,74 @@ TEST_F(SettingsStore, a_write_protected_file_is_left_alone_until_it_may_be_writt
     EXPECT_EQ(contentOf(filePath()), "[General]\ncount=45\ndatei-name=juni.log\n");
 }
 
-TEST_F(SettingsStore, a_value_far_beyond_any_use_is_refused_and_kept_in_the_file) {
+// What waits to be logged grows with every entry: no length is refused, in the file
+// or from the program.
+TEST_F(SettingsStore, a_value_of_any_length_is_stored_and_read_back_whole) {
+    std::string waiting;
+    for (int i = 0; waiting.size() < (1 << 20); ++i)
+        waiting += "17.12.2026 10:00:00 10:" + std::to_string(i % 60) + ":00 1,00 KByte|";
     const std::string huge(10 << 20, 'w');
-    const std::string byHand = "[General]\ncount=30\ndfue=" + huge + "\n";
-    writeByHand(byHand);
+    writeByHand("[General]\ncount=30\ndfue=" + huge + "\n");
     withinTimeout([&] {
         LinuxSettingsStore store;
-        EXPECT_EQ(store.read("dfue"), "");
-        EXPECT_EQ(store.read("count"), "30");
-        const std::string problem = store.takeProblem();
-        EXPECT_NE(problem.find("dfue"), std::string::npos) << problem;
-
-        store.write("tz", "-");
-        EXPECT_EQ(contentOf(filePath()), "[General]\ncount=30\ndfue=" + huge + "\ntz=-\n");
-
-        store.write({{"datei-name", huge}, {"count", "45"}});
-        EXPECT_NE(store.takeProblem().find("datei-name"), std::string::npos);
-        EXPECT_EQ(store.read("datei-name"), "");
-        EXPECT_EQ(LinuxSettingsStore().read("count"), "45");
+        EXPECT_EQ(store.read("dfue"), huge);
+        store.write("warten", waiting);
+        EXPECT_EQ(store.takeProblem(), "");
+        EXPECT_EQ(LinuxSettingsStore().read("warten"), waiting);
+        store.write("count", "45");
+        LinuxSettingsStore fresh;
+        EXPECT_EQ(fresh.read("warten"), waiting);
+        EXPECT_EQ(fresh.read("dfue"), huge);
+        EXPECT_EQ(fresh.read("count"), "45");
     });
+}
+
+// A full disk fails a write part way: the file stays as it was, the value stays in
+// force, the failure is told once however often it is tried again, and the value is
+// written as soon as there is room.
+TEST_F(SettingsStore, a_write_on_a_full_disk_leaves_the_file_whole_and_is_done_once_there_is_room) {
+    if (!runningAsRoot()) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    const std::string folder = configHome() + "/traskel";
+    ASSERT_EQ(::mount("minzaro-voll", folder.c_str(), "tmpfs", 0, "size=64k"), 0);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    const std::string byHand =
+        "; von Hand\n[General]\ncount=30\ntz=-\n[Notizen]\ntext=" + std::string(3000, 'n') + "\n";
+    writeByHand(byHand);
+    LinuxSettingsStore store;
+    ASSERT_EQ(store.read("count"), "30");
+    const std::string ballast = folder + "/ballast";
+    {
+        const int fd = ::open(ballast.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const std::string block(4096, 'b');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        const std::string rest(1, 'b');
+        while (::write(fd, rest.data(), rest.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    const std::string waiting(6000, 'x');
+    store.write({{"warten", waiting}, {"tz", "+"}});
+    EXPECT_EQ(contentOf(filePath()), byHand);
+    EXPECT_EQ(store.read("warten"), waiting);
+    EXPECT_NE(store.takeProblem().find(filePath()), std::string::npos);
+    waitForRetry();
+    EXPECT_EQ(store.read("tz"), "+");  // tried again, failed again: told no more
+    EXPECT_EQ(store.takeProblem(), "");
+    EXPECT_EQ(contentOf(filePath()), byHand);
+
+    fs::remove(ballast);
+    waitForRetry();
+    EXPECT_EQ(store.read("count"), "30");
+    LinuxSettingsStore fresh;
+    EXPECT_EQ(fresh.read("warten"), waiting);
+    EXPECT_EQ(fresh.read("tz"), "+");
+    EXPECT_EQ(contentOf(filePath()), "; von Hand\n[General]\ncount=30\ntz=+\nwarten=" + waiting +
+                                         "\n[Notizen]\ntext=" + std::string(3000, 'n') + "\n");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"minzaro.conf"});
 }
 
 TEST_F(SettingsStore, a_value_that_failed_to_reach_the_disk_is_written_once_it_can_be) {
@@ -637,8 +685,9 @@ TEST_F(SettingsStore, a_file_open_for_writing_elsewhere_is_written_after_the_sav
 // An editor's open() finds the file by its name and reaches it a moment later; on a
 // busy machine that moment can outlast the store's whole write. Here the editor holds
 // what its lookup found (an O_PATH descriptor) across a write of the store's that
-// changes the file's length, and only then opens it for its save in place: the save
-// must land in the file the name leads to, not in one the store has put aside.
+// changes the file's length, and only then opens it for its save in place: the file
+// it saves into no name leads to any more, and the store takes its save from there to
+// the name, with the program's value put onto it.
 TEST_F(SettingsStore, an_editors_open_that_found_the_file_before_a_write_saves_into_the_file) {
     writeByHand("[General]\ncount=30\n");
     LinuxSettingsStore store;
@@ -668,9 +717,10 @@ TEST_F(SettingsStore, an_editors_open_that_found_the_file_before_a_write_saves_i
     int status = 0;
     ::waitpid(editor, &status, 0);
     ASSERT_EQ(status, 0) << "the editor could not open the file";
-    EXPECT_EQ(contentOf(path), "[General]\ncount=45\n");
     waitForRecheck();
     EXPECT_EQ(store.read("count"), "45");
+    EXPECT_EQ(contentOf(path),
+              "[General]\ncount=45\ntz=17.12.2026   10:00:00   10:00:00   00:00\n");
     store.write("tz", "-");
     EXPECT_EQ(contentOf(path), "[General]\ncount=45\ntz=-\n");
     for (const int fd : {toStore[0], toStore[1], toEditor[0], toEditor[1]})

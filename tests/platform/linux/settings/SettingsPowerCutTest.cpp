@@ -1,0 +1,271 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/TempDir.h"
+#include "platform/linux/settings/LinuxSettingsStore.h"
+
+#ifndef MINZARO_BLOCK_RECORDER
+#define MINZARO_BLOCK_RECORDER ""
+#endif
+
+namespace minzaro::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A power cut stops the disk between two of the requests it was given: every write
+// before it has happened, none after. Each such state of a small ext4 image (mounted as
+// the program's folder is, data=ordered) is rebuilt from a recording of the requests
+// the program's writes caused, mounted again (the journal is replayed) and read.
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string missingForTheRecording() {
+    if (::geteuid() != 0) return "needs root to mount";
+    if (std::string(MINZARO_BLOCK_RECORDER).empty()) return "built without libfuse3";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
+    if (::access("/dev/loop-control", R_OK | W_OK) != 0) return "no loop devices";
+    if (!run("command -v mkfs.ext4") || !run("command -v losetup")) return "no mkfs.ext4/losetup";
+    return {};
+}
+
+struct Request {
+    bool flush = false;
+    std::uint64_t offset = 0;
+    std::string bytes;
+};
+
+std::vector<Request> readRecording(const std::string& path) {
+    const std::string log = contentOf(path);
+    std::vector<Request> requests;
+    for (std::size_t at = 0; at + 16 <= log.size();) {
+        std::uint32_t kind = 0;
+        std::uint32_t length = 0;
+        Request request;
+        std::memcpy(&kind, log.data() + at, 4);
+        std::memcpy(&length, log.data() + at + 4, 4);
+        std::memcpy(&request.offset, log.data() + at + 8, 8);
+        request.flush = kind == 'F';
+        request.bytes = log.substr(at + 16, length);
+        at += 16 + length;
+        requests.push_back(std::move(request));
+    }
+    return requests;
+}
+
+// The image served through the recorder, as a loop device that writes past the page
+// cache, mounted on `at`; everything undone in reverse at the end.
+class RecordedDisk {
+public:
+    RecordedDisk(const TempDir& dir, const std::string& image, const std::string& at)
+        : fuse_(dir.file("fuse")), at_(at) {
+        fs::create_directories(fuse_);
+        recorder_ = ::fork();
+        if (recorder_ == 0) {
+            ::execl(MINZARO_BLOCK_RECORDER, MINZARO_BLOCK_RECORDER, image.c_str(),
+                    dir.file("recording").c_str(), fuse_.c_str(), nullptr);
+            ::_exit(127);
+        }
+        for (int i = 0; i < 500 && !fs::exists(fuse_ + "/disk"); ++i)
+            std::this_thread::sleep_for(10ms);
+        FILE* out = ::popen(("losetup --direct-io=on --find --show " + fuse_ + "/disk").c_str(), "r");
+        char name[64] = {};
+        if (out != nullptr && std::fgets(name, sizeof name, out) != nullptr) loop_ = name;
+        if (out != nullptr) ::pclose(out);
+        if (!loop_.empty()) loop_.pop_back();
+        mounted_ = !loop_.empty() && run("mount -t ext4 -o data=ordered " + loop_ + " " + at_);
+    }
+    ~RecordedDisk() {
+        if (mounted_) run("umount " + at_);
+        if (!loop_.empty()) run("losetup -d " + loop_);
+        run("umount " + fuse_);
+        if (recorder_ > 0) {
+            int status = 0;
+            if (::waitpid(recorder_, &status, WNOHANG) == 0) {
+                std::this_thread::sleep_for(200ms);
+                if (::waitpid(recorder_, &status, WNOHANG) == 0) {
+                    ::kill(recorder_, SIGTERM);
+                    ::waitpid(recorder_, &status, 0);
+                }
+            }
+        }
+    }
+    RecordedDisk(const RecordedDisk&) = delete;
+    RecordedDisk& operator=(const RecordedDisk&) = delete;
+    [[nodiscard]] bool mounted() const { return mounted_; }
+
+private:
+    std::string fuse_;
+    std::string at_;
+    pid_t recorder_ = -1;
+    std::string loop_;
+    bool mounted_ = false;
+};
+
+struct Version {
+    std::string text;
+    std::string tz1;  // what the program reads back from it
+};
+
+// What the program reads from a state of the image: the file as it stands after the
+// journal's replay, and the store's value of tz1.
+struct Found {
+    bool mounted = false;
+    std::string text;
+    std::string tz1;
+    std::string problem;
+};
+
+Found mountAndRead(const TempDir& dir, const std::string& image) {
+    const std::string at = dir.file("check");
+    fs::create_directories(at);
+    Found found;
+    found.mounted = run("mount -t ext4 -o loop,data=ordered " + image + " " + at);
+    if (!found.mounted) return found;
+    const std::string path = at + "/traskel/minzaro.conf";
+    found.text = contentOf(path);
+    {
+        LinuxSettingsStore store(path);
+        found.tz1 = store.read("tz1");
+        found.problem = store.takeProblem();
+    }
+    run("umount " + at);
+    return found;
+}
+
+struct Case {
+    const char* name;
+    std::string before;  // what stands in the file ahead of the program's section
+};
+
+TEST(SettingsPowerCut, every_state_a_cut_can_leave_holds_the_old_text_or_the_new_whole) {
+    if (const std::string missing = missingForTheRecording(); !missing.empty())
+        GTEST_SKIP() << missing;
+    std::string comment;
+    for (int i = 0; comment.size() < 4030; ++i)
+        comment += "; Zeile " + std::to_string(i) + " der Notizen, von Hand geschrieben\n";
+    // The second puts the journal's line across the disk's 4 KiB block edge.
+    const Case cases[] = {
+        {"small file", "; Minzaro, von Hand\n"},
+        {"journal across a block edge", comment},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const std::string base = dir.file("base.img");
+        const std::string mnt = dir.file("mnt");
+        fs::create_directories(mnt);
+        ASSERT_TRUE(run("truncate -s 16M " + base));
+        ASSERT_TRUE(run("mkfs.ext4 -q -F -b 4096 -E lazy_itable_init=0,lazy_journal_init=0,"
+                        "nodiscard " +
+                        base));
+        const std::string first = c.before +
+                                  "[General]\ncount=30\ndatei-name=/home/anna/minzaro/juni.log\n"
+                                  "[Notizen]\ntext=bitte nicht l\xC3\xB6schen\n";
+        ASSERT_TRUE(run("mount -o loop " + base + " " + mnt));
+        fs::create_directories(mnt + "/traskel");
+        put(mnt + "/traskel/minzaro.conf", first);
+        ASSERT_TRUE(run("umount " + mnt));
+
+        const std::string live = dir.file("live.img");
+        fs::copy_file(base, live);
+        std::vector<Version> versions{{first, ""}};
+        {
+            RecordedDisk disk(dir, live, mnt);
+            ASSERT_TRUE(disk.mounted()) << "the recorded image could not be mounted";
+            const std::string path = mnt + "/traskel/minzaro.conf";
+            LinuxSettingsStore store(path);
+            // The journal opens, counts a second on, grows its traffic text and closes.
+            const std::vector<std::vector<std::pair<std::string, std::string>>> writes = {
+                {{"tz", "17.12.2026   10:00:00   10:00:05   00:00"}, {"tz1", "0,00 KByte"}},
+                {{"tz", "17.12.2026   10:00:00   10:00:06   00:00"}, {"tz1", "9,50 KByte"}},
+                {{"tz", "17.12.2026   10:00:00   10:00:07   00:00"}, {"tz1", "12,50 KByte"}},
+                {{"tz", "-"}, {"tz1", "-"}},
+            };
+            for (const auto& values : writes) {
+                store.write(values);
+                ASSERT_EQ(store.takeProblem(), "");
+                versions.push_back({contentOf(path), values.back().second});
+            }
+        }
+
+        const std::vector<Request> requests = readRecording(dir.file("recording"));
+        ASSERT_FALSE(requests.empty());
+        std::string image = contentOf(base);
+        const std::string state = dir.file("state.img");
+        std::set<std::size_t> seen;
+        std::size_t damaged = 0;
+        std::size_t states = 0;
+        // A cut after each request; the requests since the last flush may also reach the
+        // disk in any order, so each of them alone on the last flushed state is a state too.
+        std::string flushed = image;
+        auto check = [&](const std::string& bytes, const std::string& where) {
+            if (!seen.insert(std::hash<std::string>{}(bytes)).second) return;
+            ++states;
+            put(state, bytes);
+            const Found found = mountAndRead(dir, state);
+            ASSERT_TRUE(found.mounted) << where << ": the image does not mount";
+            bool whole = false;
+            for (const Version& v : versions) {
+                if (found.text != v.text) continue;
+                whole = true;
+                EXPECT_EQ(found.tz1, v.tz1) << where;
+            }
+            EXPECT_EQ(found.problem, "") << where;
+            if (!whole) {
+                ++damaged;
+                ADD_FAILURE() << where << ": the settings file holds\n" << found.text;
+            }
+        };
+        check(image, "before the first request");
+        for (std::size_t k = 0; k < requests.size(); ++k) {
+            const Request& r = requests[k];
+            if (r.flush) {
+                flushed = image;
+                continue;
+            }
+            image.replace(r.offset, r.bytes.size(), r.bytes);
+            check(image, "cut after request " + std::to_string(k));
+            std::string alone = flushed;
+            alone.replace(r.offset, r.bytes.size(), r.bytes);
+            check(alone, "request " + std::to_string(k) + " alone since the last flush");
+        }
+        EXPECT_EQ(damaged, 0u) << "of " << states << " states";
+        std::printf("[          ] %s: %zu requests, %zu distinct states\n", c.name,
+                    requests.size(), states);
+    }
+}
+
+}  // namespace
+}  // namespace minzaro::test
