@@ -31,15 +31,9 @@ int main(int argc, char** argv) {
     // The report and the help need no display: they run before any window exists.
     if (const auto exitStatus = minzaro::runCommandLine(argc, argv)) return *exitStatus;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Minzaro"));
-    // The main window hides to the notification area; closing a message box then
-    // must not end the program. Only the main window's close does.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setStyle(new minzaro::ui::ProgramStyle);
-    minzaro::ui::installGermanQtTexts();
-
     using namespace minzaro;
-    // One program per settings file: a second start shows the first one's window.
+    // One program per settings file, decided before the settings or the log are touched:
+    // a second start shows the first one's window, or says that it runs, and ends.
     SingleProgram single(LinuxSettingsStore::defaultPath());
     switch (single.claim()) {
         case SingleProgram::Outcome::First:
@@ -50,7 +44,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "minzaro: Minzaro l\u00E4uft schon mit %s.\n",
                          LinuxSettingsStore::defaultPath().c_str());
             return 0;
+        case SingleProgram::Outcome::Undecided:
+            std::fprintf(stderr,
+                         "minzaro: Ob Minzaro mit %s schon l\u00E4uft, l\u00E4sst sich nicht "
+                         "feststellen: %s\n",
+                         LinuxSettingsStore::defaultPath().c_str(), single.lockProblem().c_str());
+            return 1;
     }
+    QApplication::setApplicationName(QStringLiteral("Minzaro"));
+    // The main window hides to the notification area; closing a message box then
+    // must not end the program. Only the main window's close does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new minzaro::ui::ProgramStyle);
+    minzaro::ui::installGermanQtTexts();
+
     LinuxSettingsStore settings;
     LinuxClock clock;
     // A link NetworkManager calls metered is a connection like a dial-up link; its

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace minzaro {
@@ -214,6 +216,34 @@ void FileReplacement::commit() {
     if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
     committed_ = true;
     syncDirectory(directoryOf(target_));
+}
+
+// ---- locking ----
+
+FileLock::FileLock(const std::string& name, std::chrono::milliseconds patience) {
+    const std::string what = "konnte nicht gespeichert werden";
+    if (name.empty()) throwFor(what, name, ENOENT);
+    fd_ = ::open(directoryOf(resolvedTarget(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) throwFor(what, name, errno);
+    // Polled rather than blocking, so that the wait has an end.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            ::close(std::exchange(fd_, -1));
+            if (error == EWOULDBLOCK) {
+                throw std::runtime_error("Die Datei " + name + " " + what +
+                                         ": Ein anderes Programm schreibt sie gerade.");
+            }
+            throwFor(what, name, error);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void removeLeftoverReplacements(const std::string& name) {

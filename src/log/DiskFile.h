@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -70,6 +71,29 @@ private:
     int fd_ = -1;
     std::uint64_t written_ = 0;
     bool committed_ = false;
+};
+
+// Held by every writer of a file from its check of what the file holds to its last
+// write, so that two programs writing one log never lose each other's entries. The new
+// copy takes the file's place by rename, so a lock on the file itself would not outlast
+// the first save: the lock is on the folder of the file (of a symbolic link's target),
+// which needs no write permission and leaves nothing behind. Readers take no lock: a
+// renamed file is whole whenever it is read.
+class FileLock {
+public:
+    // Waits for a writer that holds it at most this long: one that is stopped must not
+    // hold up the program's tick.
+    static constexpr std::chrono::milliseconds kPatience{2000};
+
+    // Throws std::runtime_error when the folder cannot be opened, or is still held
+    // after the wait.
+    explicit FileLock(const std::string& name, std::chrono::milliseconds patience = kPatience);
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+private:
+    int fd_ = -1;
 };
 
 // Removes the new files that replacements of this file left when their process was

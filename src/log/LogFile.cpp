@@ -90,13 +90,18 @@ void LogFile::berechnen2Click() {
         ui_.error("Dateiname fehlt.");
         return;
     }
-    if (!unread_.empty() && !takeInUnreadFile()) {
-        throw std::runtime_error("Die Datei " + state_.LogFileName +
-                                 " wird nicht überschrieben, weil sie sich nicht lesen lässt. " +
-                                 sentence(unread_));
+    {
+        // Another program's save between the check of the file and the rename would be lost.
+        const FileLock held(state_.LogFileName);
+        if (!unread_.empty() && !takeInUnreadFile()) {
+            throw std::runtime_error("Die Datei " + state_.LogFileName +
+                                     " wird nicht überschrieben, weil sie sich nicht lesen "
+                                     "lässt. " +
+                                     sentence(unread_));
+        }
+        takeInChangedFile();
+        writeMemo();
     }
-    takeInChangedFile();
-    writeMemo();
     unsaved_.clear();
     reportedSaveProblem_.clear();
 }
@@ -134,13 +139,24 @@ bool LogFile::saveWaiting() {
                           "sich die Datei lesen lässt.");
         return false;
     };
-    if (!unread_.empty() && !takeInUnreadFile()) return unreadable();
+    bool unreadableFile = false;
+    std::string failure;
     try {
-        takeInChangedFile();
-        writeMemo();
+        // Held from the check of the file to its rename, as another program may save the
+        // same log; released before a box shows.
+        const FileLock held(state_.LogFileName);
+        unreadableFile = !unread_.empty() && !takeInUnreadFile();
+        if (!unreadableFile) {
+            takeInChangedFile();
+            writeMemo();
+        }
     } catch (const std::runtime_error& e) {
-        if (!unread_.empty()) return unreadable();
-        reportSaveProblem("Die Verbindung wurde nicht gespeichert. " + sentence(e.what()) +
+        unreadableFile = !unread_.empty();
+        failure = e.what();
+    }
+    if (unreadableFile) return unreadable();
+    if (!failure.empty()) {
+        reportSaveProblem("Die Verbindung wurde nicht gespeichert. " + sentence(failure) +
                           "\n\nDie Einträge bleiben in der Liste und werden gespeichert, sobald "
                           "sich die Datei wieder schreiben lässt.");
         return false;

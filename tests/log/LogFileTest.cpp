@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -408,6 +409,59 @@ TEST_F(LogFileCommands, a_file_without_any_entry_is_refused_and_never_written_ov
         storePlain(plain);
         EXPECT_NO_THROW(log.Laden1Click()) << plain;
     }
+}
+
+// Two programs that save one log each after every connection: each save reads what the
+// other wrote and keeps it, so that the file ends with every entry of both, once.
+TEST_F(LogFileCommands, two_programs_saving_one_log_lose_no_entry) {
+    storeLog({kEntry1});
+    constexpr int kRounds = 60;
+    const auto entryOf = [](int program, int round) {
+        char text[64];
+        std::snprintf(text, sizeof text, "02.12.2026   %02d:%02d:%02d   23:00:00   00:10 %d KByte",
+                      program, round / 60, round % 60, round);
+        return std::string(text);
+    };
+    // Each program loads the log as at its start, then saves its connections.
+    const auto run = [&](int program, MainForm& itsForm, TrackerState& itsState,
+                         FakeUserInterface& itsUi) {
+        LogFile itsLog{itsForm, itsState, itsUi};
+        itsForm.Edit1.setText(path);
+        itsState.LogFileName = path;
+        itsState.ScrambleKey = '/';
+        itsLog.Laden1Click();
+        int saved = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const std::string entry = entryOf(program, round);
+            itsForm.Memo1.add(entry);
+            saved += itsLog.saveAutomatically(entry) ? 1 : 0;
+        }
+        return saved;
+    };
+    const pid_t other = ::fork();
+    if (other == 0) {
+        MainForm itsForm;
+        TrackerState itsState;
+        FakeUserInterface itsUi;
+        ::_exit(run(2, itsForm, itsState, itsUi) == kRounds ? 0 : 1);
+    }
+    ASSERT_GT(other, 0) << std::strerror(errno);
+    EXPECT_EQ(run(1, form, state, ui), kRounds);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    Lines expected{kEntry1};
+    for (int program : {1, 2})
+        for (int round = 0; round < kRounds; ++round)
+            expected.push_back(entryOf(program, round));
+    const std::string plain = plainOnDisk();
+    const auto onDisk = linesOf(plain);
+    Lines found(onDisk.begin(), onDisk.end());
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
 }
 
 // A save killed before its rename leaves a whole copy of the log beside it; the next
