@@ -18,6 +18,7 @@
 #include "tracking/ConnectionChoice.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
+#include "ui/ticks/LogFolderWatch.h"
 #include "ui/ticks/SettingsProblemReport.h"
 #include "ui/ticks/TickSources.h"
 #include "ui/ticks/UsageWarningTimer.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
                                 {[&connection] { return connection.linkEventSocket(); },
                                  [&connection] { connection.takeLinkEvents(); }},
                                 ui::SettingsFileWatch::Source::of(settings.folderWatch()));
+    const ui::LogFolderWatch logFolder(windows.mainWindow().timers(), program.Form1);
     DesktopNotifications desktop;
     ui::UsageWarningTimer warnings(program, settings, guard, desktop,
                                    windows.mainWindow().trayIcon(), windows.mainWindow(),

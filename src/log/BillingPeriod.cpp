@@ -8,6 +8,7 @@
 #include "log/LogEntry.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
+#include "model/SettingsKeys.h"
 
 namespace minzaro {
 
@@ -77,6 +78,14 @@ std::string dateTextOf(const CalendarDate& date) {
 int billingDayOf(const std::string& text) {
     const IntegerReading day = readInteger(text);
     return day.ok && day.value >= 1 && day.value <= 31 ? day.value : 0;
+}
+
+BillingDayReading readBillingDay(const std::string& text) {
+    if (text.empty()) return {};
+    if (const int day = billingDayOf(text); day > 0) return {day, {}};
+    return {0, "Der Wert \u201E" + text + "\u201C von \u201E" + keys::kBillingDay +
+                   "\u201C ist kein Tag des Monats von 1 bis 31. Die Abrechnungszeitr\u00E4ume "
+                   "sind aus, bis er sich lesen l\u00E4sst: es z\u00E4hlt das ganze Protokoll."};
 }
 
 bool BillingPeriod::holdsDate(const std::string& dateText) const {

@@ -36,8 +36,9 @@ struct BillingPeriod {
     int days = 1;                       // the period's (or month's) length
 
     [[nodiscard]] bool on() const { return first.has_value(); }
-    // A log line counts in the period its date lies in: a connection that runs over
-    // the period's last midnight counts where it started.
+    // A log line counts in the period its date lies in. The tracker closes a
+    // connection at the first midnight of a new period and opens its rest there, so
+    // each part lies in its own period.
     [[nodiscard]] bool holds(const std::string& logLine) const;
     [[nodiscard]] bool holdsDate(const std::string& dateText) const;
     // What tells one period from another: its first day, empty while off.
@@ -55,5 +56,14 @@ struct BillingPeriod {
 
 // The stored "abrechnungstag": 1 to 31, or 0 when it is absent, empty or no day.
 [[nodiscard]] int billingDayOf(const std::string& text);
+
+// The stored "abrechnungstag" as the figures take it. An empty one switches the
+// periods off without a word; a text that is no day from 1 to 31 switches them off
+// too, and problem says so, naming the text.
+struct BillingDayReading {
+    int day = 0;
+    std::string problem;
+};
+[[nodiscard]] BillingDayReading readBillingDay(const std::string& text);
 
 }  // namespace minzaro

@@ -46,6 +46,7 @@ inline constexpr TextSetting kJournalTraffic{keys::kJournalTraffic, ""};
 inline constexpr TextSetting kBrokenJournalEntry{keys::kBrokenJournalEntry, ""};
 inline constexpr TextSetting kBrokenJournalTraffic{keys::kBrokenJournalTraffic, ""};
 inline constexpr EntriesSetting kWaitingEntries{keys::kWaitingEntries, ""};
+inline constexpr EntriesSetting kBrokenWaitingEntries{keys::kBrokenWaitingEntries, ""};
 
 // The limit watches and their dialogs.
 inline constexpr FlagSetting kTimeLimitOn{keys::kTimeLimitOn, "0"};
@@ -86,29 +87,14 @@ template <StoredForm F>
 // Every setting but the tariff rows', whose names the tariff dialog writes as one
 // table of its own (keys::kTariffRows: flags, and times and prices as text).
 inline constexpr std::array kAll{
-    rowOf(kStartDelay),
-    rowOf(kLogFileName),
-    rowOf(kAutoSave),
-    rowOf(kAutoLoad),
-    rowOf(kStartMinimized),
-    rowOf(kJournalEntry),
-    rowOf(kJournalTraffic),
-    rowOf(kBrokenJournalEntry),
-    rowOf(kBrokenJournalTraffic),
-    rowOf(kWaitingEntries),
-    rowOf(kTimeLimitOn),
-    rowOf(kTrafficLimitOn),
-    rowOf(kTimeLimitHours),
-    rowOf(kTimeLimitFunction),
-    rowOf(kTimeLimitHangUp),
-    rowOf(kTrafficLimitMByte),
-    rowOf(kTrafficLimitFunction),
-    rowOf(kTrafficLimitHangUp),
-    rowOf(kConnectionInterfaces),
-    rowOf(kMeasuredInterface),
-    rowOf(kWarningThresholds),
-    rowOf(kWarningMarks),
-    rowOf(kBillingDay),
+    rowOf(kStartDelay),         rowOf(kLogFileName),          rowOf(kAutoSave),
+    rowOf(kAutoLoad),           rowOf(kStartMinimized),       rowOf(kJournalEntry),
+    rowOf(kJournalTraffic),     rowOf(kBrokenJournalEntry),   rowOf(kBrokenJournalTraffic),
+    rowOf(kWaitingEntries),     rowOf(kBrokenWaitingEntries), rowOf(kTimeLimitOn),
+    rowOf(kTrafficLimitOn),     rowOf(kTimeLimitHours),       rowOf(kTimeLimitFunction),
+    rowOf(kTimeLimitHangUp),    rowOf(kTrafficLimitMByte),    rowOf(kTrafficLimitFunction),
+    rowOf(kTrafficLimitHangUp), rowOf(kConnectionInterfaces), rowOf(kMeasuredInterface),
+    rowOf(kWarningThresholds),  rowOf(kWarningMarks),         rowOf(kBillingDay),
     rowOf(kCountSent),
 };
 

@@ -24,6 +24,8 @@ inline constexpr const char* kBrokenJournalTraffic = "tz1-defekt";
 // log line, parted by kWaitingSeparator; empty when none waits.
 inline constexpr const char* kWaitingEntries = "warten";
 inline constexpr const char* kWaitingSeparator = " | ";
+// Pieces of "warten" that are no log line, set aside instead of logged.
+inline constexpr const char* kBrokenWaitingEntries = "warten-defekt";
 
 // Whether the limit watches are on ("1"), as switched from their dialogs' menus.
 inline constexpr const char* kTimeLimitOn = "zeit-aktiv";

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "log/BillingPeriod.h"
 #include "log/Calendar.h"
 #include "log/CostCalculation.h"
 #include "log/DiskFile.h"
@@ -39,6 +40,24 @@ std::int64_t momentOf(const std::string& dateText, const std::string& timeText) 
         year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                        std::chrono::day{static_cast<unsigned>(day)}};
     return std::int64_t{sys_days{date}.time_since_epoch().count()} * 86400 + seconds;
+}
+
+// A whole log line: the journal's form, one blank and a traffic text.
+bool isEntryText(std::string_view text) {
+    const auto unit = text.rfind(' ');
+    if (unit == std::string_view::npos || unit == 0) return false;
+    const auto number = text.rfind(' ', unit - 1);
+    if (number == std::string_view::npos) return false;
+    return isJournalText(text.substr(0, number)) && isTrafficText(text.substr(number + 1));
+}
+
+std::string joinedEntries(const std::vector<std::string>& entries) {
+    std::string value;
+    for (const auto& entry : entries) {
+        if (!value.empty()) value += keys::kWaitingSeparator;
+        value += entry;
+    }
+    return value;
 }
 
 }  // namespace
@@ -79,6 +98,8 @@ void TForm1::tickStages() {
     TickStages::Tick tick = stages_.begin();
     tick.run(Works::Alone, [this] { startMinimized(); });
     tick.run(Works::OnEntry, [this] { splitAtTariffEnd(); });
+    tick.run(Works::Alone, [this] { billingDay(); });
+    tick.run(Works::OnEntry, [this] { splitAtBillingPeriod(); });
     tick.run(Works::Alone, [this] { limitSwitches(); });
     tick.run(Works::OnControls, [this] { settingsControls(); });
     tick.run(Works::LoadingControls, [this] { firstTickSettingsLoad(); });
@@ -86,6 +107,7 @@ void TForm1::tickStages() {
     // The entry that an outer tick opens once its box is answered starts at the moment
     // that tick took, not at the moment the user answered.
     tick.run(Works::OnEntry, [this] { dateAndTime(); });
+    tick.run(Works::OnEntry, [this] { restoreJournalAtStart(); });
     tick.run(Works::OnEntry, [this] { clearOverlongEntry(); });
     tick.run(Works::OnEntry, [this] { openEntryWhenOnline(); });
     tick.run(Works::OnEntry, [this] { closeEntryWhenOffline(); });
@@ -124,19 +146,52 @@ void TForm1::tariffSplit(int weekday, const std::string& boundary) {
         }
         if (state.SplitDone[r] != 0) continue;
         state.SplitDone[r] = 1;
-        if (state.EntryOpen == 1) {
-            closingText();
-            // The connection goes on whatever the completion met: left without its
-            // new entry, Edit3 would keep the closed text for a later close to extend.
-            try {
-                completion(false);
-            } catch (...) {
-                openEntry();
-                throw;
-            }
-            openEntry();
-        }
+        if (state.EntryOpen == 1) splitEntry();
     }
+}
+
+void TForm1::splitEntry() {
+    closingText();
+    // The connection goes on whatever the completion met: left without its
+    // new entry, Edit3 would keep the closed text for a later close to extend.
+    try {
+        completion(false);
+    } catch (...) {
+        openEntry();
+        throw;
+    }
+    openEntry();
+}
+
+// Read at every tick, so that a hand edit counts from the next second on. A value
+// that does not read is said once, until it reads or is changed to another.
+void TForm1::billingDay() {
+    const std::optional<std::string> stored =
+        settings::find(services_.settings, settings::kBillingDay);
+    const BillingDayReading reading = readBillingDay(stored.value_or(std::string()));
+    state.BillingDay = static_cast<std::uint8_t>(reading.day);
+    if (reading.problem.empty()) {
+        toldBillingDay_.reset();
+        return;
+    }
+    if (toldBillingDay_ == stored) return;
+    toldBillingDay_ = stored;
+    boxes_.error(reading.problem);
+}
+
+// An always-on link would otherwise count in the period it began in, days after
+// the new one started: at the first midnight of a new period the entry closes and
+// its rest opens there, as at a tariff's end. The date is the one the previous tick
+// took, so the parts meet at 00:00:00.
+void TForm1::splitAtBillingPeriod() {
+    if (state.EntryOpen != 1 || state.BillingDay == 0) return;
+    const std::string& entry = form.Edit3.text();
+    if (entry.size() > kOpenEntryLimit) return;
+    const std::string started = entry.substr(0, entry.find(' '));
+    const std::string began = billingPeriodOf(started, state.BillingDay).identity();
+    const std::string now = billingPeriodOf(state.DateText, state.BillingDay).identity();
+    if (began.empty() || now.empty() || began == now) return;
+    splitEntry();
 }
 
 void TForm1::limitSwitches() {
@@ -179,7 +234,10 @@ void TForm1::firstTickSettingsLoad() {
     form.Edit1.setText(settings::read(settings, settings::kLogFileName));
     state.LogFileName = form.Edit1.text();
     if (!form.Edit1.text().empty()) state.ScrambleKey = ScrambleKeyOf(form.Edit1.text());
-    form.Edit4.setText(settings::readAsTyped(settings, settings::kStartDelay));
+    // A load that waits for the log file must not give the entry of a link that stayed up
+    // across the restart its delay back.
+    if (!entryWithoutDelay_)
+        form.Edit4.setText(settings::readAsTyped(settings, settings::kStartDelay));
     loadLogAutomatically();
 }
 
@@ -236,7 +294,12 @@ void TForm1::clearOverlongEntry() {
 }
 
 void TForm1::openEntryWhenOnline() {
-    if (form.Edit3.text().empty() && state.Online == 1) openEntry();
+    if (!form.Edit3.text().empty() || state.Online != 1) return;
+    openEntry();
+    if (!linkUpAcrossRestart_) return;
+    linkUpAcrossRestart_ = false;
+    entryWithoutDelay_ = true;
+    form.Edit4.setText("0");
 }
 
 void TForm1::closeEntryWhenOffline() {
@@ -256,6 +319,21 @@ void TForm1::saveChangedSettings() {
          {settings::kAutoSave.key, settings::flagText(form.CheckBox1.checked())},
          {settings::kAutoLoad.key, settings::flagText(form.CheckBox2.checked())},
          {settings::kStartMinimized.key, settings::flagText(form.CheckBox3.checked())}});
+}
+
+// What the journal holds from the run before is logged before anything else: a link
+// that stayed up across the restart opens its own entry after it, in this very tick,
+// instead of journalling over it. Only the seconds while no program ran are missing.
+void TForm1::restoreJournalAtStart() {
+    if (journalLookedAtStart_) return;
+    journalLookedAtStart_ = true;
+    const bool held =
+        settings::read(services_.settings, settings::kJournalEntry).size() > kOpenEntryLimit;
+    if (restoreJournal()) {
+        saveChangedSettings();
+        static_cast<void>(restoreJournal());
+    }
+    linkUpAcrossRestart_ = held && state.Online == 1;
 }
 
 void TForm1::journal() {
@@ -295,7 +373,7 @@ bool TForm1::restoreJournal() {
         // The times alone count toward the costs and the time limit: the entry is logged
         // with the traffic of a meter that has not counted, the text kept aside.
         if (memoHoldsConnection(entry + " " + traffic)) {
-            emptyJournal();
+            if (waitingEntriesKept()) emptyJournal();
             return false;
         }
         const std::string zero(LogEntry::kZeroTraffic.substr(1));
@@ -310,8 +388,9 @@ bool TForm1::restoreJournal() {
         traffic = zero;
     }
     if (memoHoldsConnection(entry + " " + traffic)) {
-        // Its entry is in the file, or waits among the entries a restart finds.
-        emptyJournal();
+        // Its entry is in the file, or waits among the entries a restart finds. While the
+        // settings did not take the waiting entries, the journal stays their copy.
+        if (waitingEntriesKept()) emptyJournal();
         return false;
     }
     form.Edit3.setText(entry + " " + traffic);
@@ -376,36 +455,89 @@ void TForm1::adoptWaitingEntries() {
     waitingAdopted_ = true;
     waitingStored_ = settings::read(services_.settings, settings::kWaitingEntries);
     std::vector<std::string> entries;
+    std::vector<std::string> broken;
     const std::string_view separator = keys::kWaitingSeparator;
     std::string_view rest = waitingStored_;
     while (!rest.empty()) {
         const auto at = rest.find(separator);
         const std::string_view entry = rest.substr(0, at);
-        if (entry.size() > kOpenEntryLimit) entries.emplace_back(entry);
+        // A piece of another form (a hand edit, a damaged file) would become a log line
+        // that no load reads: it is kept aside, as a journal of another form is.
+        if (isEntryText(entry))
+            entries.emplace_back(entry);
+        else if (!entry.empty())
+            broken.emplace_back(entry);
         if (at == std::string_view::npos) break;
         rest.remove_prefix(at + separator.size());
+    }
+    if (!broken.empty()) {
+        const std::string before =
+            settings::read(services_.settings, settings::kBrokenWaitingEntries);
+        const std::string aside = joinedEntries(broken);
+        services_.settings.write(
+            {{keys::kBrokenWaitingEntries,
+              before.empty() ? aside : before + keys::kWaitingSeparator + aside},
+             {keys::kWaitingEntries, joinedEntries(entries)}});
+        waitingStored_ = settings::read(services_.settings, settings::kWaitingEntries);
+        if (!waitingSetAsideShown_) {
+            waitingSetAsideShown_ = true;
+            boxes_.error(
+                "Eine auf das Speichern wartende Verbindung ist unlesbar und wurde nicht ins "
+                "Protokoll übernommen. Ihr Text bleibt in den Einstellungen unter "
+                "\"warten-defekt\" erhalten.");
+        }
     }
     logFile.adoptWaitingEntries(entries);
 }
 
-void TForm1::keepWaitingEntries() {
-    std::string value;
-    for (const auto& entry : logFile.waitingEntries()) {
-        if (!value.empty()) value += keys::kWaitingSeparator;
-        value += entry;
+// True when the settings hold the entries that wait, as they read back: a value the
+// store refused (too long, say) is no copy of them.
+bool TForm1::keepWaitingEntries() {
+    const std::string value = joinedEntries(logFile.waitingEntries());
+    if (value != waitingStored_) {
+        settings::write(services_.settings, settings::kWaitingEntries, value);
+        waitingStored_ = settings::read(services_.settings, settings::kWaitingEntries);
     }
-    if (value == waitingStored_) return;
-    settings::write(services_.settings, settings::kWaitingEntries, value);
-    waitingStored_ = value;
+    return waitingStored_ == value;
 }
 
-// Each offline second: the disk may have room again, the file may read again.
+bool TForm1::waitingEntriesKept() const {
+    return waitingStored_ == joinedEntries(logFile.waitingEntries());
+}
+
+// Offline, at the retry's moment or at once after the log's folder changed: the disk
+// may have room again, the file may read again. Between tries nothing reads the log.
 void TForm1::retryWaitingEntries() {
     if (!logFile.holdsUnsavedEntries() || !automaticSavingOn()) return;
     // Before the automatic load has read the file, a save would go over its lines.
     if (form.CheckBox2.checked() && state.SettingsLoad != SettingsLoadState::Done) return;
-    static_cast<void>(logFile.saveWaitingEntries());
-    keepWaitingEntries();
+    const std::int64_t now = momentOf(state.DateText, state.TimeText);
+    // A clock set back by more than the longest wait does not hold the retry off.
+    if (nextSaveRetry_ && now < *nextSaveRetry_ && *nextSaveRetry_ - now <= kLongestSaveRetry)
+        return;
+    if (logFile.saveWaitingEntries()) {
+        nextSaveRetry_.reset();
+        saveRetryDelay_ = kFirstSaveRetry;
+    } else {
+        saveFailed(now);
+    }
+    static_cast<void>(keepWaitingEntries());
+}
+
+void TForm1::saveFailed(std::int64_t now) {
+    nextSaveRetry_ = now + saveRetryDelay_;
+    saveRetryDelay_ = std::min(saveRetryDelay_ * 2, kLongestSaveRetry);
+}
+
+std::optional<std::int64_t> TForm1::nextSaveRetry() const {
+    if (!logFile.holdsUnsavedEntries() || !form.CheckBox1.checked() || state.LogFileName.empty())
+        return std::nullopt;
+    if (nextSaveRetry_) return nextSaveRetry_;
+    return momentOf(state.DateText, state.TimeText);
+}
+
+void TForm1::logFolderChanged() {
+    nextSaveRetry_.reset();
 }
 
 // ---- the three shared procedures ----
@@ -439,18 +571,26 @@ void TForm1::completion(bool normalClose) {
         logFile.AddItemToListView(logged.date, logged.start, logged.end, logged.duration,
                                   logged.traffic());
     }
+    entryWithoutDelay_ = false;
     if (normalClose) form.Edit4.setText(settings::kStartDelay.fallback);
     // Until the file or the waiting entries hold the entry, the journal is its only copy
     // outside the memo: it is emptied only after that.
+    bool kept = true;
     if (automaticSavingOn()) {
-        static_cast<void>(logFile.saveAutomatically(entry));
-        keepWaitingEntries();
+        const bool saved = logFile.saveAutomatically(entry);
+        if (saved) {
+            nextSaveRetry_.reset();
+            saveRetryDelay_ = kFirstSaveRetry;
+        } else if (!nextSaveRetry_) {
+            saveFailed(momentOf(state.DateText, state.TimeText));
+        }
+        kept = keepWaitingEntries() || saved;
     } else {
         logFile.noteAddedEntry(entry);
     }
     if (form.CheckBox2.checked())
         form.Edit4.setText(settings::readAsTyped(services_.settings, settings::kStartDelay));
-    emptyJournal();
+    if (kept) emptyJournal();
 }
 
 // ---- the online clock ----
@@ -517,7 +657,7 @@ bool TForm1::FormClose() {
     // Entries that wait are safe in the settings; the user may still want them in the file.
     while (logFile.holdsUnsavedEntries()) {
         if (!state.LogFileName.empty()) static_cast<void>(logFile.saveWaitingEntries());
-        keepWaitingEntries();
+        static_cast<void>(keepWaitingEntries());
         const std::size_t waiting = logFile.waitingEntries().size();
         if (waiting == 0) break;
         const bool again = services_.ui.question(
@@ -576,7 +716,7 @@ void TForm1::Berechnen3Click() {
 }
 void TForm1::berechnen2Click() {
     logFile.berechnen2Click();
-    keepWaitingEntries();
+    static_cast<void>(keepWaitingEntries());
 }
 void TForm1::Berechnen1Click() {
     Button1Click();

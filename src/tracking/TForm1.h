@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "limits/LimitWatch.h"
 #include "limits/TAboutBox1.h"
@@ -71,11 +73,25 @@ public:
 
     void OnlineClockStep();
 
+    // When the waiting entries are next tried for the log file, in seconds since 1970
+    // of the clock's date and time texts; none while nothing waits to be tried. A tick
+    // at or after that moment tries; nothing else needs to wake for it.
+    [[nodiscard]] std::optional<std::int64_t> nextSaveRetry() const;
+    // The log's folder changed (space freed, the folder made again): the waiting
+    // entries are tried at the next tick instead of at their retry's moment.
+    void logFolderChanged();
+
+    static constexpr std::int64_t kFirstSaveRetry = 5;      // seconds after a failed save
+    static constexpr std::int64_t kLongestSaveRetry = 300;  // the doubling stops here
+
 private:
     void tickStages();
     void startMinimized();
     void splitAtTariffEnd();
     void tariffSplit(int weekday, const std::string& boundary);
+    void billingDay();
+    void splitAtBillingPeriod();
+    void splitEntry();
     void limitSwitches();
     void settingsControls();
     void firstTickSettingsLoad();
@@ -86,6 +102,7 @@ private:
     void openEntryWhenOnline();
     void closeEntryWhenOffline();
     void saveChangedSettings();
+    void restoreJournalAtStart();
     void journal();
     void writeJournal();
     [[nodiscard]] bool restoreJournal();
@@ -94,8 +111,10 @@ private:
     [[nodiscard]] bool automaticSavingOn() const;
     void emptyJournal();
     void adoptWaitingEntries();
-    void keepWaitingEntries();
+    [[nodiscard]] bool keepWaitingEntries();
+    [[nodiscard]] bool waitingEntriesKept() const;
     void retryWaitingEntries();
+    void saveFailed(std::int64_t now);
 
     void openEntry();
     void closingText();
@@ -124,8 +143,17 @@ private:
     TickStages stages_;
     unsigned clockStepsStarted_ = 0;
     bool journalSetAsideShown_ = false;
+    bool waitingSetAsideShown_ = false;
     bool waitingAdopted_ = false;
-    std::string waitingStored_;  // the waiting entries as last written to the settings
+    std::string waitingStored_;  // the waiting entries as the settings read back
+    bool journalLookedAtStart_ = false;
+    // The journal held a connection at start while the link was up: the program's own
+    // restart is no new dial-in, so the entry opened then counts from its first second.
+    bool linkUpAcrossRestart_ = false;
+    bool entryWithoutDelay_ = false;             // the open entry is that one: its delay stays 0
+    std::optional<std::int64_t> nextSaveRetry_;  // none: a waiting save is tried at once
+    std::int64_t saveRetryDelay_ = kFirstSaveRetry;
+    std::optional<std::string> toldBillingDay_;  // the unreadable "abrechnungstag" said
 };
 
 }  // namespace minzaro

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "log/BillingPeriod.h"
 #include "log/Windows1252.h"
 #include "model/NumberReading.h"
 #include "model/Settings.h"
@@ -206,9 +207,21 @@ int runReport(const ReportRequest& request, SettingsStore& settings, Clock& cloc
         return 1;
     }
 
+    // A billing day that does not read is said, as the window says it, and the report
+    // counts the whole log.
+    const BillingDayReading billingDay =
+        readBillingDay(settings::read(settings, settings::kBillingDay));
+    form1.state.BillingDay = static_cast<std::uint8_t>(billingDay.day);
+    if (!billingDay.problem.empty()) err << billingDay.problem << '\n';
+
     const MonthFigures figures = monthFiguresOf(program);
-    out << (request.json ? reportJson(name, form1.state.DateText, figures)
-                         : reportText(name, form1.state.DateText, figures));
+    if (request.json) {
+        out << reportJson(name, form1.state.DateText, figures);
+    } else {
+        out << reportText(name, form1.state.DateText, figures);
+        if (!billingDay.problem.empty())
+            out << "Abrechnungstag:        unlesbar (" << billingDay.problem << ")\n";
+    }
     return 0;
 }
 

@@ -24,6 +24,7 @@ const std::vector<std::pair<const char*, std::string_view>> kStoredNames = {
     {keys::kJournalTraffic, "tz1"},
     {keys::kBrokenJournalEntry, "tz-defekt"},
     {keys::kBrokenJournalTraffic, "tz1-defekt"},
+    {keys::kBrokenWaitingEntries, "warten-defekt"},
     {keys::kTimeLimitOn, "zeit-aktiv"},
     {keys::kTrafficLimitOn, "traffic-aktiv"},
     {keys::kTimeLimitHours, "stunden"},

@@ -34,6 +34,7 @@ TEST(SettingsTable, each_setting_keeps_its_name_form_and_fallback) {
         {"tz-defekt", StoredForm::Text, ""},
         {"tz1-defekt", StoredForm::Text, ""},
         {"warten", StoredForm::Entries, ""},
+        {"warten-defekt", StoredForm::Entries, ""},
         {"zeit-aktiv", StoredForm::Flag, "0"},
         {"traffic-aktiv", StoredForm::Flag, "0"},
         {"stunden", StoredForm::Number, ""},
