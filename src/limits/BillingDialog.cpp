@@ -39,6 +39,7 @@ void BillingDialog::Load() {
     Edit1.setText(day > 0 ? std::to_string(day) : "1");
     showDayBox();
     CheckBox2.setChecked(settings::readFlag(settings_, settings::kCountSent));
+    ExactCount.setChecked(settings::readFlag(settings_, settings::kExactTraffic));
 }
 
 void BillingDialog::OKButtonClick() {
@@ -57,10 +58,13 @@ void BillingDialog::OKButtonClick() {
     const std::string dayText = day > 0 ? std::to_string(day) : std::string();
     if (storedDay ? *storedDay != dayText : day > 0)
         values.emplace_back(settings::kBillingDay.key, dayText);
-    const std::optional<std::string> storedSent = settings::find(settings_, settings::kCountSent);
-    const std::string sentText = settings::flagText(CheckBox2.checked());
-    if (storedSent ? *storedSent != sentText : CheckBox2.checked())
-        values.emplace_back(settings::kCountSent.key, sentText);
+    auto flagChange = [&](const settings::FlagSetting& setting, bool on) {
+        const std::optional<std::string> stored = settings::find(settings_, setting);
+        const std::string text = settings::flagText(on);
+        if (stored ? *stored != text : on) values.emplace_back(setting.key, text);
+    };
+    flagChange(settings::kCountSent, CheckBox2.checked());
+    flagChange(settings::kExactTraffic, ExactCount.checked());
     if (!values.empty()) settings_.write(values);
     state_.BillingDay = static_cast<std::uint8_t>(day);
     Edit1.setText(day > 0 ? std::to_string(day) : Edit1.text());

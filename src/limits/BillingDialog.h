@@ -15,18 +15,19 @@ namespace minzaro {
 [[nodiscard]] const char* billingDayRefusal(std::string_view text);
 
 // The dialog "Abrechnung": the contract's billing day, from which the limits, the
-// warnings and the figures count instead of the whole log, and whether sent bytes
-// count as traffic. Both are off until the user switches them on, and nothing is
-// stored before then.
+// warnings and the figures count instead of the whole log, whether sent bytes
+// count as traffic, and whether the meter counts as the provider bills. All are off
+// until the user switches them on, and nothing is stored before then.
 class BillingDialog : public ModalDialog {
 public:
     BillingDialog(SettingsStore& settings, UserInterface& ui, TrackerState& state);
     BillingDialog(const BillingDialog&) = delete;
     BillingDialog& operator=(const BillingDialog&) = delete;
 
-    CheckField CheckBox1;  // "Abrechnungstag verwenden"
-    TextField Edit1;       // the day, 1 to 31
-    CheckField CheckBox2;  // "Gesendete Daten mitzählen"
+    CheckField CheckBox1;   // "Abrechnungstag verwenden"
+    TextField Edit1;        // the day, 1 to 31
+    CheckField CheckBox2;   // "Gesendete Daten mitzählen"
+    CheckField ExactCount;  // "Traffic genau zählen (1 KByte = 1024 Bytes)"
 
     // Runs from program start, shown or not: loads the stored values once.
     void Timer1Timer();

@@ -59,6 +59,7 @@ void TrafficMeter::followMeasuredName() {
     try {
         name = settings::read(settings_, settings::kMeasuredInterface);
         countSent_ = settings::readFlag(settings_, settings::kCountSent);
+        exact_ = settings::readFlag(settings_, settings::kExactTraffic);
     } catch (const std::exception&) {
         return;  // an unreadable store must not stop the meter: keep what it measured
     }
@@ -93,6 +94,10 @@ bool TrafficMeter::continuesBase(const InterfaceRow& row) const {
            row.inOctets >= LastInOctets && row.outOctets >= LastOutOctets;
 }
 
+long double TrafficMeter::kbyteOf(long double bytes) const {
+    return exact_ ? bytes / 1024.0L : ToKByte(bytes);
+}
+
 void TrafficMeter::getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta) {
     followMeasuredName();
     InterfaceRow row;
@@ -102,7 +107,8 @@ void TrafficMeter::getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta
         if (!measuredName_.empty()) form_.Label28.setText("0.00 KByte/s");
         return;
     }
-    if (!continuesBase(row)) {
+    const bool continued = continuesBase(row);
+    if (!continued) {
         haveBase_ = true;
         baseName_ = row.name;
         baseIndex_ = row.index;
@@ -112,21 +118,23 @@ void TrafficMeter::getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta
     const std::uint64_t in = row.inOctets - LastInOctets;
     const std::uint64_t out = row.outOctets - LastOutOctets;
     form_.Label30.setText(signedText(row.inOctets) + " byte");
-    if (state_.TrafficFirstSample == 0) {
-        state_.TrafficTotal += ToKByte(static_cast<long double>(countSent_ ? in + out : in));
+    // The estimate leaves out the entry's first interval, which began before the entry
+    // did. The exact count keeps it: a connection's first second is billed too. A new
+    // base has nothing to count either way.
+    if (state_.TrafficFirstSample == 0 || (exact_ && continued)) {
+        state_.TrafficTotal += kbyteOf(static_cast<long double>(countSent_ ? in + out : in));
         form_.Label26.setText(TrafficText(state_.TrafficTotal));
         form_.Label27.setText(signedText(row.outOctets));
-    } else {
-        state_.TrafficFirstSample = 0;
     }
+    state_.TrafficFirstSample = 0;
     // The bytes of one sample interval: a sample taken sooner or later than that is
     // scaled to it, so that the speed reads the same for the same steady rate.
     const long double perInterval = sinceLastSample_.count() > 0
                                         ? static_cast<long double>(in) * kSampleInterval.count() /
                                               static_cast<long double>(sinceLastSample_.count())
                                         : static_cast<long double>(in);
-    form_.Label28.setText(Fixed2(ToKByte(perInterval)) + " KByte/s");
-    form_.Label29.setText(Fixed2(ToKByte(static_cast<long double>(out))) + " KByte");
+    form_.Label28.setText(Fixed2(kbyteOf(perInterval)) + " KByte/s");
+    form_.Label29.setText(Fixed2(kbyteOf(static_cast<long double>(out))) + " KByte");
     outDelta = deltaOut(out);
     inDelta = deltaOut(in);
     LastInOctets = row.inOctets;

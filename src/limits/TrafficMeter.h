@@ -19,6 +19,12 @@ namespace minzaro {
 // user counts sent data ("gesendet", for a provider that bills both); the speed
 // tells the incoming ones, and the outgoing ones go to hidden labels.
 //
+// Two ways of counting. The estimate ("Traffic ca.", the default) takes off some
+// protocol overhead (a KByte of 1149.96 bytes) and leaves out the first interval of
+// each entry. The exact count ("genau") is what a provider bills: a KByte of 1024
+// bytes, and from the entry's first sample on, so that the log agrees with the
+// interface's own counters.
+//
 // Only bytes that really passed are counted. A sample counts the rise of the
 // counters since the previous one when it reads the same interface (same name and
 // kernel index) and neither counter fell; a wrap of the 32-bit view counts, since
@@ -53,6 +59,7 @@ private:
     [[nodiscard]] bool readMeasured(InterfaceRow& row);
     void followMeasuredName();
     [[nodiscard]] bool continuesBase(const InterfaceRow& row) const;
+    [[nodiscard]] long double kbyteOf(long double bytes) const;
 
     MainForm& form_;
     TrackerState& state_;
@@ -63,6 +70,7 @@ private:
     std::vector<InterfaceRow> rows_;  // reused by every sample
     std::string measuredName_;        // "messen": an interface chosen by name, else the row rule
     bool countSent_ = false;          // "gesendet": sent bytes count as traffic
+    bool exact_ = false;              // "genau": bytes counted as the provider bills them
     bool haveBase_ = false;           // the Last* counters belong to baseName_ and baseIndex_
     std::string baseName_;
     int baseIndex_ = 0;

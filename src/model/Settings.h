@@ -71,6 +71,7 @@ inline constexpr TextSetting kWarningMarks{keys::kWarningMarks, ""};
 // only, until the user counts the sent ones too.
 inline constexpr NumberSetting kBillingDay{keys::kBillingDay, ""};
 inline constexpr FlagSetting kCountSent{keys::kCountSent, "0"};
+inline constexpr FlagSetting kExactTraffic{keys::kExactTraffic, "0"};
 
 // One row of the table: what every setting above has in common.
 struct SettingRow {
@@ -96,6 +97,7 @@ inline constexpr std::array kAll{
     rowOf(kTrafficLimitHangUp), rowOf(kConnectionInterfaces), rowOf(kMeasuredInterface),
     rowOf(kWarningThresholds),  rowOf(kWarningMarks),         rowOf(kBillingDay),
     rowOf(kCountSent),
+    rowOf(kExactTraffic),
 };
 
 // ---- typed reads and writes: each one access to the store ----

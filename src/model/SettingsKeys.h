@@ -85,5 +85,8 @@ inline constexpr const char* kWarningMarks = "warnung-stand";
 // sets it.
 inline constexpr const char* kBillingDay = "abrechnungstag";
 inline constexpr const char* kCountSent = "gesendet";
+// Whether the meter counts bytes as the provider bills them, 1024 to the KByte from
+// the connection's first second ("1"; absent or "0": the estimate of "Traffic ca.").
+inline constexpr const char* kExactTraffic = "genau";
 
 }  // namespace minzaro::keys

@@ -14,6 +14,7 @@
 #include "model/NumberReading.h"
 #include "model/Settings.h"
 #include "model/TextForms.h"
+#include "model/TrafficText.h"
 #include "tracking/ConnectionState.h"
 
 namespace minzaro {
@@ -549,6 +550,7 @@ void TForm1::openEntry() {
     form.Label20.setText("00:00:00");
     state.TrafficFirstSample = 1;
     state.TrafficTotal = 0;
+    form.Label26.setText(TrafficText(state.TrafficTotal));  // not the entry before's traffic
 }
 
 void TForm1::closingText() {

@@ -32,7 +32,7 @@ TEST(BillingDialog, stores_nothing_until_the_user_switches_a_value_on) {
     EXPECT_TRUE(r.settings.writes.empty());
     EXPECT_EQ(r.state.BillingDay, 0);
 
-    // On with a day, then off again: off stores an empty day and a "0".
+    // On with a day, then off again: off stores an empty day and "0"s.
     const struct {
         bool on;
         const char* day;  // typed into Edit1, or nothing
@@ -49,11 +49,13 @@ TEST(BillingDialog, stores_nothing_until_the_user_switches_a_value_on) {
             d.CheckBox1.setChecked(step.on);
             if (step.day != nullptr) d.Edit1.setText(step.day);
             d.CheckBox2.setChecked(step.on);
+            d.ExactCount.setChecked(step.on);
             d.OKButtonClick();
         });
         Abrechnung1Click(r.dialog, r.ui);
         EXPECT_EQ(r.settings.find(keys::kBillingDay), step.storedDay);
         EXPECT_EQ(r.settings.find(keys::kCountSent), step.storedCountSent);
+        EXPECT_EQ(r.settings.find(keys::kExactTraffic), step.storedCountSent);
         EXPECT_EQ(r.state.BillingDay, step.billingDay);
     }
 }
@@ -82,10 +84,12 @@ TEST(BillingDialog, a_day_outside_the_month_is_refused_and_the_dialog_comes_back
 
 TEST(BillingDialog, loads_the_stored_day_once_into_the_watch) {
     BillingRig r;
-    r.settings.values = {{"abrechnungstag", "31"}};
+    r.settings.values = {{"abrechnungstag", "31"}, {"genau", "1"}};
     r.dialog.Timer1Timer();
     EXPECT_EQ(r.state.BillingDay, 31);
     EXPECT_TRUE(r.dialog.CheckBox1.checked());
+    EXPECT_TRUE(r.dialog.ExactCount.checked());
+    EXPECT_FALSE(r.dialog.CheckBox2.checked());
     EXPECT_EQ(r.dialog.Edit1.text(), "31");
     r.settings.values = {{"abrechnungstag", "20"}};
     r.dialog.Timer1Timer();

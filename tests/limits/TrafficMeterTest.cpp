@@ -102,6 +102,53 @@ TEST(TrafficMeterSent, sent_bytes_count_only_while_the_user_counts_them) {
     }
 }
 
+// The estimate leaves out an entry's first interval and takes off overhead; the exact
+// count ("genau") counts that interval too, 1024 bytes to the KByte, and leaves
+// "gesendet" its say. A new base has nothing to count in either way.
+TEST(TrafficMeterExact, counts_every_byte_from_the_entrys_first_interval_on) {
+    const struct {
+        const char* genau;     // nullptr: never written
+        const char* gesendet;  // nullptr: never written
+        bool newBase;          // the interface restarted as the entry opened
+        const char* afterFirst;
+        const char* afterSecond;
+        const char* speed;
+    } cases[] = {
+        {nullptr, nullptr, false, "0 KByte", "1.78 KByte", "1.78 KByte/s"},
+        {"0", "1", false, "0 KByte", "2.67 KByte", "1.78 KByte/s"},
+        {"1", nullptr, false, "2.00 KByte", "4.00 KByte", "2.00 KByte/s"},
+        {"1", "0", false, "2.00 KByte", "4.00 KByte", "2.00 KByte/s"},
+        {"1", "1", false, "3.00 KByte", "6.00 KByte", "2.00 KByte/s"},
+        {"1", nullptr, true, "0 KByte", "2.00 KByte", "2.00 KByte/s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("genau=") + (c.genau ? c.genau : "absent") + " gesendet=" +
+                     (c.gesendet ? c.gesendet : "absent") + (c.newBase ? ", new base" : ""));
+        MainForm form;
+        TrackerState state;
+        FakeInterfaceTable table;
+        FakeSettings settings;
+        FakeUserInterface ui;
+        if (c.genau) settings.values["genau"] = c.genau;
+        if (c.gesendet) settings.values["gesendet"] = c.gesendet;
+        table.rows = {{"eth0", 6, 1000, 500}};
+        TrafficMeter meter{form, state, table, settings, ui};
+        ASSERT_TRUE(meter.FormCreate());
+        meter.Timer3Timer();
+        // The tracker opens an entry between two samples.
+        state.TrafficFirstSample = 1;
+        state.TrafficTotal = 0;
+        if (c.newBase) ++table.rows[0].index;
+        for (const char* expected : {c.afterFirst, c.afterSecond}) {
+            table.rows[0].inOctets += 2048;
+            table.rows[0].outOctets += 1024;
+            meter.Timer3Timer();
+            EXPECT_EQ(form.Label26.text(), expected);
+        }
+        EXPECT_EQ(form.Label28.text(), c.speed);
+    }
+}
+
 TEST_F(TrafficMeterSampling,
        speed_tells_the_bytes_of_one_1020_ms_interval_however_long_the_sample) {
     // The same steady rate, sampled after 1020 ms, after the second's 1000 ms and after

@@ -107,7 +107,7 @@ TEST(EndToEnd, an_entry_without_traffic_survives_a_restart_and_the_next_connecti
     std::ofstream(home.log).close();
     home.settings();
     // An interface that is not there: the meter never counts, and the entry keeps the
-    // text of a meter that has not counted yet, "0 KByte".
+    // text it opened with, "0.00 KByte".
     std::ofstream(home.conf, std::ios::app) << "messen=mz-none0\n";
     const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
         std::vector<std::string> first;
@@ -121,7 +121,7 @@ TEST(EndToEnd, an_entry_without_traffic_survives_a_restart_and_the_next_connecti
             if (run == 1) first = home.logLines();
         }
         const auto lines = home.logLines();
-        if (!first[0].ends_with(" 0 KByte")) return "the first entry has traffic: " + first[0];
+        if (!first[0].ends_with(" 0.00 KByte")) return "the first entry has traffic: " + first[0];
         if (lines[0] != first[0])
             return "the first entry changed: " + testing::PrintToString(lines);
         return {};

@@ -39,6 +39,7 @@ const std::vector<std::pair<const char*, std::string_view>> kStoredNames = {
     {keys::kWarningMarks, "warnung-stand"},
     {keys::kBillingDay, "abrechnungstag"},
     {keys::kCountSent, "gesendet"},
+    {keys::kExactTraffic, "genau"},
 };
 
 TEST(SettingsKeys, each_constant_holds_the_name_users_files_keep) {

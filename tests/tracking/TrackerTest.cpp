@@ -36,7 +36,7 @@ TEST_F(Tracker, opens_on_the_tick_the_link_comes_up_and_closes_on_the_tick_it_dr
     EXPECT_EQ(rig.form.Edit3.text(), "16.12.2026   10:00:01");
     EXPECT_EQ(rig.settings.value("tz"), "16.12.2026   10:00:01   10:00:01   00:00")
         << "journal written in the same tick";
-    EXPECT_EQ(rig.settings.value("tz1"), "0 KByte");
+    EXPECT_EQ(rig.settings.value("tz1"), "0.00 KByte");
 
     rig.form.Edit4.setText("0");
     for (int i = 0; i < 75; ++i)
@@ -44,13 +44,13 @@ TEST_F(Tracker, opens_on_the_tick_the_link_comes_up_and_closes_on_the_tick_it_dr
     rig.clock.advance(1);
     rig.goOffline();
 
-    const std::string entry = "16.12.2026   10:00:01   10:01:17   00:02 0 KByte";
+    const std::string entry = "16.12.2026   10:00:01   10:01:17   00:02 0.00 KByte";
     EXPECT_EQ(rig.form.Edit3.text(), entry) << "the closed entry stays until the next tick";
     ASSERT_EQ(rig.form.Memo1.size(), 1u);
     EXPECT_EQ(rig.form.Memo1.at(0), entry);
     ASSERT_EQ(rig.form.ListView1.size(), 1u);
     EXPECT_EQ(rig.form.ListView1.at(0),
-              (ListRow{"16.12.2026", "10:00:01", "10:01:17", "00:02", "0 KByte"}));
+              (ListRow{"16.12.2026", "10:00:01", "10:01:17", "00:02", "0.00 KByte"}));
     EXPECT_EQ(rig.form.Edit4.text(), "30");
     EXPECT_EQ(rig.settings.value("tz"), "-");
     EXPECT_EQ(rig.settings.value("tz1"), "-");
@@ -58,6 +58,29 @@ TEST_F(Tracker, opens_on_the_tick_the_link_comes_up_and_closes_on_the_tick_it_dr
     rig.tick();
     EXPECT_EQ(rig.form.Edit3.text(), "");
     EXPECT_EQ(rig.form.Memo1.size(), 1u);
+}
+
+// A link that comes back at once: its entry closes before the meter's next sample, and
+// must not log the traffic of the entry before it.
+TEST_F(Tracker, an_entry_closed_before_the_meters_sample_logs_no_traffic) {
+    rig.interfaces.rows = {{"ppp0", 0, 1000, 0}};
+    rig.interfaces.rows[0].dialLink = true;
+    ASSERT_TRUE(rig.form1.meter.FormCreate());
+    rig.clock.advance(1);
+    rig.goOnline();
+    for (int i = 0; i < 2; ++i) {
+        rig.interfaces.rows[0].inOctets += 1024 * 1024;
+        rig.form1.Timer3Timer();
+        rig.second();
+    }
+    rig.goOffline();
+    rig.tick();
+    rig.goOnline();
+    rig.clock.advance(1);
+    rig.goOffline();
+    ASSERT_EQ(rig.form.Memo1.size(), 2u);
+    EXPECT_TRUE(rig.form.Memo1.at(0).ends_with(" MByte")) << rig.form.Memo1.at(0);
+    EXPECT_TRUE(rig.form.Memo1.at(1).ends_with(" 0.00 KByte")) << rig.form.Memo1.at(1);
 }
 
 TEST_F(Tracker, a_proxy_counts_as_online) {
@@ -134,7 +157,7 @@ TEST_F(Tracker, clock_carries_across_midnight_and_the_year_end) {
     EXPECT_EQ(rig.form.Label14.text(), "01.01.2027");
     EXPECT_EQ(rig.form.Label20.text(), "01:00:00");
     rig.goOffline();
-    EXPECT_EQ(rig.form.Memo1.at(0), "31.12.2026   23:59:00   00:59:00   01:00 0 KByte");
+    EXPECT_EQ(rig.form.Memo1.at(0), "31.12.2026   23:59:00   00:59:00   01:00 0.00 KByte");
 }
 
 TEST_F(Tracker, clock_steps_that_come_late_or_at_the_hour_carry_once) {

@@ -55,6 +55,12 @@ Unit7::Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
     bind(sent, model.CheckBox2, binding_, "CheckBox2Click");
     layout->addWidget(sent);
 
+    auto* exact =
+        new QCheckBox(QStringLiteral("Traffic genau zählen (1 KByte = 1024 Bytes)"), this);
+    exact->setObjectName(QStringLiteral("ExactCount"));
+    bind(exact, model.ExactCount, binding_, "ExactCountClick");
+    layout->addWidget(exact);
+
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OKButton"));

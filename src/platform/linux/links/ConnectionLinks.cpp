@@ -1,5 +1,8 @@
 #include "platform/linux/links/ConnectionLinks.h"
 
+#include <net/if.h>
+// After net/if.h, for the flags that it lacks (IFF_LOWER_UP).
+#include <linux/if.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
@@ -15,6 +18,11 @@
 namespace minzaro {
 
 namespace {
+
+bool upWithCarrier(unsigned flags) {
+    constexpr unsigned upAndLower = unsigned{IFF_UP} | unsigned{IFF_LOWER_UP};
+    return (flags & upAndLower) == upAndLower;
+}
 
 std::string_view linkName(const nlmsghdr* message) {
     const auto* info = static_cast<const ifinfomsg*>(NLMSG_DATA(message));
@@ -75,7 +83,7 @@ void ConnectionLinks::forEach(const std::function<void(const ConnectionLink&)>& 
     if (events_ < 0) openSockets();
     if (!synced_ || !applyNotifications()) resync();
     for (const auto& [index, link] : links_)
-        visit(ConnectionLink{link.name, link.type, link.flags});
+        visit(ConnectionLink{link.name, link.type, link.flags, index, link.upTerm});
 }
 
 void ConnectionLinks::takeNotifications() noexcept {
@@ -177,7 +185,18 @@ void ConnectionLinks::dump() {
     } while (sent < 0 && errno == EINTR);
     if (sent < 0) fail("send", errno);
 
-    links_.clear();
+    // A link that was up before the dump and still is keeps its term: the dump only
+    // reads the list anew, it saw no link go down.
+    std::map<int, Link> before;
+    before.swap(links_);
+    auto keepTerms = [&] {
+        for (auto& [index, link] : links_) {
+            const auto old = before.find(index);
+            if (old != before.end() && old->second.upTerm != 0 && link.upTerm != 0 &&
+                old->second.name == link.name)
+                link.upTerm = old->second.upTerm;
+        }
+    };
     for (;;) {
         const ssize_t received = receiveFromKernel(dumps_, buffer_, 0);
         if (received < 0) fail("dump", errno);
@@ -186,7 +205,10 @@ void ConnectionLinks::dump() {
              NLMSG_OK(message, length); message = NLMSG_NEXT(message, length)) {
             // Left-overs of an earlier, abandoned dump are not ours.
             if (message->nlmsg_seq != sequence_ || message->nlmsg_pid != dumpPort_) continue;
-            if (message->nlmsg_type == NLMSG_DONE) return;
+            if (message->nlmsg_type == NLMSG_DONE) {
+                keepTerms();
+                return;
+            }
             if (message->nlmsg_type == NLMSG_ERROR)
                 fail("dump", -static_cast<const nlmsgerr*>(NLMSG_DATA(message))->error);
             apply(message);
@@ -205,9 +227,16 @@ void ConnectionLinks::apply(const nlmsghdr* message) {
         return;
     }
     Link& link = links_[info->ifi_index];
-    link.name.assign(linkName(message));
+    const std::string_view name = linkName(message);
+    // A link renamed is another link to whoever remembers it by name.
+    if (link.name != name) link.upTerm = 0;
+    link.name.assign(name);
     link.type = info->ifi_type;
     link.flags = info->ifi_flags;
+    if (!upWithCarrier(link.flags))
+        link.upTerm = 0;
+    else if (link.upTerm == 0)
+        link.upTerm = ++upTerms_;
 }
 
 void ConnectionLinks::fail(const char* what, int error) {

@@ -15,6 +15,10 @@ struct ConnectionLink {
     std::string_view name;
     unsigned short type = 0;  // ARPHRD_*
     unsigned flags = 0;       // IFF_*
+    int index = 0;
+    // Which time up with a carrier this is, as this list saw it: a link that went down
+    // and came up again between two readings has another number.
+    unsigned long upTerm = 0;
 };
 
 // The kernel's network interfaces, kept up to date from its link notifications: a
@@ -42,6 +46,7 @@ private:
         std::string name;
         unsigned short type = 0;
         unsigned flags = 0;
+        unsigned long upTerm = 0;  // 0 while down
     };
 
     void openSockets();
@@ -59,6 +64,7 @@ private:
     unsigned sequence_ = 0;
     bool synced_ = false;
     std::map<int, Link> links_;  // by interface index
+    unsigned long upTerms_ = 0;
     std::vector<char> buffer_ = std::vector<char>(64 * 1024);
 };
 

@@ -26,10 +26,11 @@ private:
 };
 
 // The links NetworkManager calls metered (paid by volume): those whose connection is
-// activated count as dial-up links; the others are only shown as metered.
+// activated count as dial-up links; the others are only shown as metered. A link
+// stays active from its connection's first metered moment until it goes down.
 struct MeteredLinks {
     std::set<std::string, std::less<>> metered;
-    std::set<std::string, std::less<>> active;  // metered and activated
+    std::set<std::string, std::less<>> active;  // activated, and metered since
 
     bool operator==(const MeteredLinks&) const = default;
 };

@@ -45,7 +45,9 @@ std::vector<LinkDescription> LinuxLinkCatalog::links() {
         description.name.assign(link.name);
         description.kind = kindOf(link, deviceType(sysClassNet_, link.name));
         description.ppp = link.type == ARPHRD_PPP;
-        description.metered = metered_ != nullptr && metered_->metered.contains(link.name);
+        // A link held as metered through a wavering guess is shown as it counts.
+        description.metered = metered_ != nullptr && (metered_->metered.contains(link.name) ||
+                                                      metered_->active.contains(link.name));
         description.up = (link.flags & upWithCarrier) == upWithCarrier;
         links.push_back(std::move(description));
     });

@@ -4,6 +4,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QSocketNotifier>
+#include <optional>
+
+#include "platform/ConnectionSource.h"
 
 namespace minzaro {
 
@@ -147,16 +151,92 @@ void NetworkManagerMetered::deviceRemoved(const QDBusMessage& message) {
     publish();
 }
 
+// The kernel's links by name, as the notifications since the last reading left them;
+// none when the list cannot be read, and the holds then wait for a reading that works.
+std::optional<std::map<QString, NetworkManagerMetered::KernelLink>>
+NetworkManagerMetered::kernelLinks() {
+    std::map<QString, KernelLink> links;
+    try {
+        kernel_.forEach([&](const ConnectionLink& link) {
+            links[QString::fromUtf8(link.name.data(), static_cast<qsizetype>(link.name.size()))] =
+                KernelLink{link.upTerm != 0, link.index, link.upTerm};
+        });
+    } catch (const ERasError&) {
+        followKernel();
+        return std::nullopt;
+    }
+    followKernel();
+    return links;
+}
+
+// A failed reading closes the socket, and the next one opens another.
+void NetworkManagerMetered::followKernel() {
+    const int socket = kernel_.notificationSocket();
+    if (kernelChanges_ && kernelChanges_->socket() == socket) return;
+    kernelChanges_.reset();
+    if (socket < 0) return;
+    kernelChanges_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    connect(kernelChanges_.get(), &QSocketNotifier::activated, this, [this] {
+        // Taken whole, so that the socket is quiet again also while nothing is held.
+        kernel_.takeNotifications();
+        publish();
+        followKernel();
+    });
+}
+
+// A hold ends when the connection leaves the activated state, when the device's link
+// changes, and when that link goes down or away in the kernel; a hold whose link was
+// not yet seen up waits for it.
+void NetworkManagerMetered::holdMetered() {
+    bool asked = false;
+    std::optional<std::map<QString, KernelLink>> kernel;
+    auto kernelLink = [&](const QString& name) -> std::optional<KernelLink> {
+        if (!asked) {
+            kernel = kernelLinks();
+            asked = true;
+        }
+        if (!kernel) return std::nullopt;
+        const auto found = kernel->find(name);
+        return found == kernel->end() ? KernelLink{} : found->second;
+    };
+    for (auto& [path, device] : devices_) {
+        const QString& name = device.ipInterface.isEmpty() ? device.interface : device.ipInterface;
+        if (device.held && (device.state != kActivated || name != device.heldLink))
+            device.held = false;
+        if (device.held) {
+            if (const auto link = kernelLink(name)) {
+                if (!link->up) {
+                    if (device.heldTerm != 0) device.held = false;
+                } else if (device.heldTerm == 0) {
+                    device.heldIndex = link->index;
+                    device.heldTerm = link->upTerm;
+                } else if (link->index != device.heldIndex || link->upTerm != device.heldTerm) {
+                    device.held = false;
+                }
+            }
+        }
+        if (!device.held && device.state == kActivated && isMetered(device.metered) &&
+            !name.isEmpty()) {
+            device.held = true;
+            device.heldLink = name;
+            const auto link = kernelLink(name);
+            const bool up = link && link->up;
+            device.heldIndex = up ? link->index : 0;
+            device.heldTerm = up ? link->upTerm : 0;
+        }
+    }
+}
+
 // The link a device's traffic passes is its IP interface; a modem's own interface
 // is only its control port.
 void NetworkManagerMetered::publish() {
+    holdMetered();
     MeteredLinks links;
     for (const auto& [path, device] : devices_) {
-        if (!isMetered(device.metered)) continue;
         const QString& name = device.ipInterface.isEmpty() ? device.interface : device.ipInterface;
         if (name.isEmpty()) continue;
-        links.metered.insert(name.toStdString());
-        if (device.state == kActivated) links.active.insert(name.toStdString());
+        if (isMetered(device.metered)) links.metered.insert(name.toStdString());
+        if (device.state == kActivated && device.held) links.active.insert(name.toStdString());
     }
     if (links == links_) return;
     links_ = std::move(links);

@@ -17,6 +17,7 @@
 #include "fakes/SettingsFileValue.h"
 #include "fakes/TempDir.h"
 #include "fakes/WaitFor.h"
+#include "log/ProgramHome.h"
 #include "platform/MockNetworkManager.h"
 #include "platform/NetnsTun.h"
 #include "platform/RunningProgram.h"
@@ -25,12 +26,13 @@
 #include "platform/linux/links/LinuxInterfaceTable.h"
 #include "platform/linux/links/LinuxLinkCatalog.h"
 #include "platform/linux/links/NetworkManagerMetered.h"
+#include "usage/UsageLine.h"
 
 namespace minzaro::test {
 namespace {
 
 // NetworkManager's numbers: NMMetered and NMDeviceState.
-constexpr unsigned kUnknown = 0, kYes = 1, kNo = 2, kGuessYes = 3;
+constexpr unsigned kUnknown = 0, kYes = 1, kNo = 2, kGuessYes = 3, kGuessNo = 4;
 constexpr unsigned kDisconnected = 30, kActivated = 100;
 
 std::string skipReason() {
@@ -163,7 +165,61 @@ TEST(MeteredLinks, a_change_while_the_link_is_up_counts_at_once_and_wakes_the_fo
     EXPECT_EQ(source.countDialConnections(), 0);
     nm.setDeviceProperty(device, QStringLiteral("State"), kActivated);
     ASSERT_TRUE(follower.waitUntilActive({"wlan0"}));
+}
+
+// A modem's guess that wavers between yes and no while the link stays up: one
+// connection, not one per change. What ends it is the link going down, or
+// NetworkManager taking its connection down.
+TEST(MeteredLinks, a_link_counted_as_metered_stays_counted_until_it_goes_down) {
+    if (const auto reason = skipReason(); !reason.empty()) GTEST_SKIP() << reason;
+    MockNetworkManager nm;
+    if (!nm.missing().empty()) GTEST_SKIP() << nm.missing();
+    ASSERT_TRUE(nm.failure().empty()) << nm.failure();
+    ThreadNetns netns;
+    ASSERT_TRUE(netns.entered());
+    NetnsTun link("wwan0");
+    link.up();
+
+    Follower follower;
+    const QString device = nm.addDevice(QStringLiteral("wwan0"), kActivated, kYes);
+    FakeSettings settings;
+    LinuxConnectionSource source(settings, &follower.metered.links());
+    LinuxInterfaceTable table(settings, &follower.metered.links());
+    ASSERT_TRUE(follower.waitUntilActive({"wwan0"}));
+    auto saysMetered = [&](bool metered) {
+        return QTest::qWaitFor(
+            [&] { return follower.metered.links().metered.contains("wwan0") == metered; }, 10000);
+    };
+
+    for (int flip = 1; flip <= 20; ++flip) {
+        const bool metered = flip % 2 == 0;
+        nm.setDeviceProperty(device, QStringLiteral("Metered"), metered ? kYes : kGuessNo);
+        ASSERT_TRUE(saysMetered(metered)) << "flip " << flip;
+        ASSERT_EQ(source.countDialConnections(), 1) << "flip " << flip;
+        InterfaceRow row;
+        ASSERT_TRUE(table.readByName("wwan0", row));
+        ASSERT_TRUE(row.dialLink) << "the meter keeps measuring it, flip " << flip;
+    }
+
+    // Down while NetworkManager says no: forgotten, also once it is up again.
+    nm.setDeviceProperty(device, QStringLiteral("Metered"), kGuessNo);
+    ASSERT_TRUE(saysMetered(false));
+    EXPECT_EQ(source.countDialConnections(), 1);
+    link.down();
+    ASSERT_TRUE(follower.waitUntilActive({})) << "the hold outlived the link";
+    link.up();
+    QTest::qWait(300);
+    EXPECT_EQ(source.countDialConnections(), 0);
+    EXPECT_TRUE(follower.metered.links().active.empty());
+
+    // Metered again, then NetworkManager takes the connection down while it says no.
+    nm.setDeviceProperty(device, QStringLiteral("Metered"), kYes);
+    ASSERT_TRUE(follower.waitUntilActive({"wwan0"}));
+    EXPECT_EQ(source.countDialConnections(), 1);
     nm.setDeviceProperty(device, QStringLiteral("Metered"), kNo);
+    ASSERT_TRUE(saysMetered(false));
+    EXPECT_EQ(source.countDialConnections(), 1);
+    nm.setDeviceProperty(device, QStringLiteral("State"), kDisconnected);
     ASSERT_TRUE(follower.waitUntilActive({}));
     EXPECT_EQ(source.countDialConnections(), 0);
 }
@@ -229,6 +285,60 @@ TEST(EndToEnd, a_new_users_first_metered_connection_is_tracked_without_a_setting
     });
     if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
     EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
+}
+
+// The real program beside a modem whose metered guess wavers every 150 ms while data
+// come in at about 26 KByte a second, counting exactly: one log line, whose traffic is
+// what the link's counters say it received.
+TEST(EndToEnd, a_wavering_metered_guess_is_one_connection_with_the_links_own_traffic) {
+    if (const auto reason = skipReason(); !reason.empty()) GTEST_SKIP() << reason;
+    MockNetworkManager nm;
+    if (!nm.missing().empty()) GTEST_SKIP() << nm.missing();
+    ASSERT_TRUE(nm.failure().empty()) << nm.failure();
+    const QString device = nm.addDevice(QStringLiteral("wwan0"), kActivated, kYes);
+    Home home;
+    std::ofstream(home.log).close();
+    home.settings();
+    std::ofstream(home.conf, std::ios::app) << "genau=1\n";
+    const ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", nm.address().toUtf8().constData());
+    ThreadNetns netns;
+    ASSERT_TRUE(netns.entered());
+
+    RunningProgram program(home.dir);
+    std::uint64_t received = 0;
+    {
+        NetnsTun wwan("wwan0");
+        wwan.withoutIpv6();
+        wwan.up();
+        ASSERT_TRUE(waitFor([&] { return holdsConnection(home.journal()); }))
+            << "not tracked: " << readBytes(home.conf);
+        const std::string journal = home.journal();
+        // The meter takes the new link's counters as its base at its next sample.
+        std::this_thread::sleep_for(1100ms);
+        for (int flip = 1; flip <= 20; ++flip) {
+            nm.setDeviceProperty(device, QStringLiteral("Metered"),
+                                 flip % 2 == 0 ? kYes : kGuessNo);
+            for (int packet = 0; packet < 4; ++packet)
+                wwan.receive(1000);
+            std::this_thread::sleep_for(150ms);
+        }
+        // One more second, so that the meter's last sample has seen every byte.
+        std::this_thread::sleep_for(1200ms);
+        EXPECT_EQ(home.journal().substr(0, 21), journal.substr(0, 21))
+            << "the connection began again";
+        LinuxInterfaceTable table;
+        InterfaceRow row;
+        ASSERT_TRUE(table.readByName("wwan0", row));
+        received = row.inOctets;
+    }
+    ASSERT_TRUE(waitFor([&] { return home.journal() == "-" && !home.logLines().empty(); }))
+        << "not closed: " << readBytes(home.conf);
+    const auto lines = home.logLines();
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_EQ(received, 80u * 1000u);
+    const long double logged = usageLineOf(lines[0]).bytes;
+    EXPECT_NEAR(static_cast<double>(logged), static_cast<double>(received), received * 0.01)
+        << lines[0];
 }
 
 }  // namespace
