@@ -114,12 +114,12 @@ TEST(TrafficMeterExact, counts_every_byte_from_the_entrys_first_interval_on) {
         const char* afterSecond;
         const char* speed;
     } cases[] = {
-        {nullptr, nullptr, false, "0 KByte", "1.78 KByte", "1.78 KByte/s"},
-        {"0", "1", false, "0 KByte", "2.67 KByte", "1.78 KByte/s"},
+        {nullptr, nullptr, false, "0.00 KByte", "1.78 KByte", "1.78 KByte/s"},
+        {"0", "1", false, "0.00 KByte", "2.67 KByte", "1.78 KByte/s"},
         {"1", nullptr, false, "2.00 KByte", "4.00 KByte", "2.00 KByte/s"},
         {"1", "0", false, "2.00 KByte", "4.00 KByte", "2.00 KByte/s"},
         {"1", "1", false, "3.00 KByte", "6.00 KByte", "2.00 KByte/s"},
-        {"1", nullptr, true, "0 KByte", "2.00 KByte", "2.00 KByte/s"},
+        {"1", nullptr, true, "0.00 KByte", "2.00 KByte", "2.00 KByte/s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("genau=") + (c.genau ? c.genau : "absent") + " gesendet=" +

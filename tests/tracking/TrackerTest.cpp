@@ -79,7 +79,7 @@ TEST_F(Tracker, an_entry_closed_before_the_meters_sample_logs_no_traffic) {
     rig.clock.advance(1);
     rig.goOffline();
     ASSERT_EQ(rig.form.Memo1.size(), 2u);
-    EXPECT_TRUE(rig.form.Memo1.at(0).ends_with(" MByte")) << rig.form.Memo1.at(0);
+    EXPECT_TRUE(rig.form.Memo1.at(0).ends_with(" 911.84 KByte")) << rig.form.Memo1.at(0);
     EXPECT_TRUE(rig.form.Memo1.at(1).ends_with(" 0.00 KByte")) << rig.form.Memo1.at(1);
 }
 
