@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "CommandLine.h"
@@ -44,7 +45,10 @@ int main(int argc, char** argv) {
         case SingleProgram::Outcome::OtherWithoutBus:
             std::fprintf(stderr, "minzaro: Minzaro l\u00E4uft schon mit %s.\n",
                          LinuxSettingsStore::defaultPath().c_str());
-            return 0;
+            // A bus that hangs keeps the call to it, and Qt's teardown would wait for that
+            // call; this start holds nothing to save, so it ends at once.
+            std::fflush(stderr);
+            std::_Exit(0);
         case SingleProgram::Outcome::Undecided:
             std::fprintf(stderr,
                          "minzaro: Ob Minzaro mit %s schon l\u00E4uft, l\u00E4sst sich nicht "

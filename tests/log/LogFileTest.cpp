@@ -418,8 +418,9 @@ TEST_F(LogFileCommands, two_programs_saving_one_log_lose_no_entry) {
     constexpr int kRounds = 60;
     const auto entryOf = [](int program, int round) {
         char text[64];
-        std::snprintf(text, sizeof text, "02.12.2026   %02d:%02d:%02d   23:00:00   00:10 %d KByte",
-                      program, round / 60, round % 60, round);
+        std::snprintf(text, sizeof text,
+                      "02.12.2026   %02d:%02d:%02d   23:00:00   00:10 %d.00 KByte", program,
+                      round / 60, round % 60, round);
         return std::string(text);
     };
     // Each program loads the log as at its start, then saves its connections.
