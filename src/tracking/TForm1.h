@@ -47,13 +47,19 @@ public:
     [[nodiscard]] unsigned ticksStarted() const { return stages_.started(); }
 
     // True when the window may close; refused with a message while not offline.
-    // Entries still waiting for a save are tried once more; while they still wait, the
-    // user is told so and may have them tried again.
+    // Entries of the list that no file holds are offered for a save first ("Abbrechen"
+    // keeps the window). Entries still waiting for a save are tried once more; while
+    // they still wait, the user is told so and may have them tried again.
     [[nodiscard]] bool FormClose();
+    // The desktop session ends (a logout, a shutdown): nothing may wait for an answer.
+    // Entries that no file holds go to the waiting entries in the settings, and the
+    // close that follows asks nothing and refuses nothing.
+    void sessionEnds();
 
     void Edit1Change();
     void Edit4Change();
     void CheckBox1Click();
+    void CheckBox2Click();
     void CheckBox3Click();
 
     void Laden1Click();
@@ -96,6 +102,7 @@ private:
     void adoptWaitingEntries();
     void keepWaitingEntries();
     void retryWaitingEntries();
+    [[nodiscard]] bool offerToSaveUnfiledEntries();
 
     void openEntry();
     void closingText();
@@ -125,6 +132,7 @@ private:
     unsigned clockStepsStarted_ = 0;
     bool journalSetAsideShown_ = false;
     bool waitingAdopted_ = false;
+    bool sessionEnding_ = false;
     std::string waitingStored_;  // the waiting entries as last written to the settings
 };
 
