@@ -157,9 +157,9 @@ TEST_F(CostCalculation, the_part_after_a_tariff_boundary_is_charged_at_the_row_t
         std::vector<std::string> lines;
         const char* amount;
     } cases[] = {
-        {{"15.12.2025   17:55:19   18:00:00   00:04 0 KByte",
-          "15.12.2025   18:00:00   18:02:19   00:02 0 KByte"},
-         "0.19"},  // 4 minutes at 3.9 and 2 at 1.5, not 6 at 3.9
+        {{"15.12.2025   17:55:19   18:00:00   00:05 0 KByte",
+          "15.12.2025   18:00:00   18:02:19   00:03 0 KByte"},
+         "0.24"},  // 5 minutes at 3.9 and 3 at 1.5, not 8 at 3.9
         {{"15.12.2025   18:00:30   18:10:30   00:10 0 KByte"}, "0.15"},
         {{"15.12.2025   07:59:59   08:10:00   00:10 0 KByte"}, "0.15"},
         {{"15.12.2025   08:00:00   08:10:00   00:10 0 KByte"}, "0.39"},

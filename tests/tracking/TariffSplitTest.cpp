@@ -73,7 +73,8 @@ TEST_F(TariffSplit, the_part_after_the_split_is_charged_by_the_row_that_begins_t
               std::make_pair(std::string("18:00:00"), std::string("18:02:19")));
 
     rig.form1.Berechnen1Click();
-    EXPECT_EQ(rig.form.Label10.text(), "0.19")
+    // 5 begun minutes at 3.9 and 3 at 1.5; at the day rate alone it was 0.31.
+    EXPECT_EQ(rig.form.Label10.text(), "0.24")
         << rig.form.Memo1.at(0) << " / " << rig.form.Memo1.at(1);
 }
 

@@ -26,8 +26,8 @@
 
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
-#include "log/Scramble.h"
 #include "log/StoredLog.h"
+#include "log/Windows1252.h"
 #include "ui/LiveProgram.h"
 #include "ui/windows/unit1.h"
 
@@ -397,7 +397,9 @@ TEST(MainWindow, no_text_is_cut_with_the_common_desktop_fonts) {
                     l ? l->text().toStdString()
                       : qobject_cast<QAbstractButton*>(w)->text().toStdString();
                 SCOPED_TRACE(name);
-                const int needed = w->sizeHint().width();
+                // A label's text, not its widget, which may reach into the frame.
+                const int needed =
+                    l ? l->fontMetrics().horizontalAdvance(l->text()) : w->sizeHint().width();
                 EXPECT_GE(w->width(), needed) << "cut by its own width";
                 EXPECT_LE(w->x() + needed, rightEdgeFor(*w)) << "over its group's side";
                 for (QWidget* other : texts) {
@@ -405,8 +407,9 @@ TEST(MainWindow, no_text_is_cut_with_the_common_desktop_fonts) {
                     const bool sameRow =
                         other->y() < w->geometry().bottom() && w->y() < other->geometry().bottom();
                     const bool after = other->x() > w->x();
-                    if (sameRow && after)
+                    if (sameRow && after) {
                         EXPECT_LE(w->x() + needed, other->x()) << "runs into the next";
+                    }
                 }
             }
             for (const char* name : {"Edit1", "Edit3"}) {

@@ -101,6 +101,8 @@ TEST(Unit2Window, shows_the_help_text_line_below_line_with_bold_headings_and_not
     EXPECT_EQ(ok->text(), "OK");
     const auto* scroll = help.findChild<QScrollArea*>(QStringLiteral("HelpScroll"));
     ASSERT_NE(scroll, nullptr);
+    help.show();
+    QApplication::processEvents();
     const QWidget* page = scroll->widget();
     EXPECT_TRUE(help.rect().contains(scroll->geometry()));
     EXPECT_TRUE(help.rect().contains(ok->geometry()));
