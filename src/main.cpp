@@ -1,9 +1,14 @@
 #include <QApplication>
 #include <QDateTime>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "CommandLine.h"
 #include "platform/linux/desktop/DesktopNotifications.h"
@@ -28,6 +33,39 @@
 #include "ui/windows/ConnectionsDialog.h"
 #include "ui/windows/QtUserInterface.h"
 #include "ui/windows/Windows.h"
+
+namespace {
+
+// The write end of the socket pair that brings SIGTERM into the event loop.
+int terminationSignal = -1;
+
+void onTermination(int) {
+    const char byte = 1;
+    static_cast<void>(::write(terminationSignal, &byte, 1));
+}
+
+// At a logout or shutdown the session's programs are ended with SIGTERM. That is a
+// session end as the desktop's own request before a logout is: the list's unsaved
+// entries wait in the settings, no box holds the end up, and the settings reach the
+// disk before the program ends.
+void quitAsTheSessionEndsOnTermination(minzaro::ui::MainWindow& window, QObject* owner) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+    terminationSignal = pair[1];
+    auto* notifier = new QSocketNotifier(pair[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&window, notifier] {
+        notifier->setEnabled(false);
+        window.sessionEnds();
+        QApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The report and the help need no display: they run before any window exists.
@@ -81,6 +119,7 @@ int main(int argc, char** argv) {
     Program program(services);
 
     ui::Windows windows(program, guard, ui);
+    quitAsTheSessionEndsOnTermination(windows.mainWindow(), &app);
     LinuxLinkCatalog linkCatalog(&metered.links());
     ConnectionChoice connectionChoice(settings, linkCatalog);
     ui::addConnectionsMenu(windows.mainWindow(), connectionChoice, guard);

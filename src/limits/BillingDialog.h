@@ -32,7 +32,7 @@ public:
     // Runs from program start, shown or not: loads the stored values once.
     void Timer1Timer();
     void OKButtonClick();
-    void Button1Click();  // "Abrechen": the stored values come back
+    void Button1Click();  // "Abbrechen": the stored values come back
     void Load();
 
     std::uint8_t DialogConfirmed = 0;

@@ -11,10 +11,12 @@ bool StartInWindow(std::int64_t fromHours, std::int64_t fromMinutes, std::int64_
     const std::int64_t from = minuteOfDay(fromHours, fromMinutes);
     const std::int64_t to = minuteOfDay(toHours, toMinutes);
     const std::int64_t start = minuteOfDay(startHours, startMinutes);
-    // Counted from the window's start: the start is met no later than the end.
+    // Counted from the window's start: the start comes before the end. The end's own
+    // minute belongs to the row that begins there; the split at a row's end opens the
+    // new line in that minute.
     const std::int64_t sinceFrom = (start - from + kMinutesPerDay) % kMinutesPerDay;
     const std::int64_t length = (to - from + kMinutesPerDay) % kMinutesPerDay;
-    return sinceFrom <= length;
+    return sinceFrom < length;
 }
 
 void Button1Click(MainForm& form, TrackerState& state, const TariffTable& table) {

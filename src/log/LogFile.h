@@ -67,6 +67,10 @@ public:
     // reason, and keeps every later save from writing over the unread file.
     void automaticLoadFailed(const std::string& reason);
 
+    // Entries the tick added that no file holds: none saved since the last load or save
+    // (or "&Neu"), the waiting ones among them.
+    [[nodiscard]] const std::vector<std::string>& addedEntries() const { return added_; }
+
     // True while the memo holds entries that no save has brought to the file.
     [[nodiscard]] bool holdsUnsavedEntries() const { return !unsaved_.empty(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace minzaro {
@@ -25,6 +27,19 @@ public:
     virtual bool question(std::string_view text) {
         static_cast<void>(text);
         return false;
+    }
+    enum class Answer { Yes, No, Cancel };
+    // A question box with "Ja", "Nein" and "Abbrechen". Where no one can answer, the
+    // answer is "Abbrechen": nothing is given up unasked.
+    virtual Answer questionWithCancel(std::string_view text) {
+        static_cast<void>(text);
+        return Answer::Cancel;
+    }
+    // A box that asks for one line of text, with "OK" and "Abbrechen"; none when the
+    // user cancels, or where no one can answer.
+    virtual std::optional<std::string> askText(std::string_view label) {
+        static_cast<void>(label);
+        return std::nullopt;
     }
 };
 

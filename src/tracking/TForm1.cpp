@@ -73,6 +73,7 @@ TForm1::TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog,
     form.Edit1.onChange = [this] { Edit1Change(); };
     form.Edit4.onChange = [this] { Edit4Change(); };
     form.CheckBox1.onClick = [this] { CheckBox1Click(); };
+    form.CheckBox2.onClick = [this] { CheckBox2Click(); };
     form.CheckBox3.onClick = [this] { CheckBox3Click(); };
 }
 
@@ -652,13 +653,17 @@ void TForm1::Timer3Timer(std::chrono::milliseconds sinceLastSample) {
 // ---- the window's handlers ----
 
 bool TForm1::FormClose() {
+    // A session that ends waits for no box: a connection still up is in the journal,
+    // which the next start logs, and the list's entries wait in the settings.
+    if (sessionEnding_) return true;
     if (form.Label1.text() != "Offline") {
         services_.ui.information("Treenen Sie zuerst die Verbindung");
         return false;
     }
+    if (!offerToSaveUnfiledEntries()) return false;
     // Entries that wait are safe in the settings; the user may still want them in the file.
-    while (logFile.holdsUnsavedEntries()) {
-        if (!state.LogFileName.empty()) static_cast<void>(logFile.saveWaitingEntries());
+    while (logFile.holdsUnsavedEntries() && !state.LogFileName.empty()) {
+        static_cast<void>(logFile.saveWaitingEntries());
         static_cast<void>(keepWaitingEntries());
         const std::size_t waiting = logFile.waitingEntries().size();
         if (waiting == 0) break;
@@ -672,6 +677,55 @@ bool TForm1::FormClose() {
         if (!again) break;
     }
     return true;
+}
+
+// Connections of the list that no file holds would be gone with the window: the
+// user saves them, gives them up or stays. Those waiting for a save to a named file
+// are safe in the settings already; the question after this one is theirs.
+bool TForm1::offerToSaveUnfiledEntries() {
+    const auto& added = logFile.addedEntries();
+    const auto& waiting = logFile.waitingEntries();
+    const bool fileKnown = !state.LogFileName.empty();
+    const auto unfiled = std::count_if(added.begin(), added.end(), [&](const std::string& e) {
+        return !fileKnown || std::find(waiting.begin(), waiting.end(), e) == waiting.end();
+    });
+    if (unfiled == 0) return true;
+    const std::string text =
+        (unfiled == 1 ? std::string("Eine Verbindung der Liste ist")
+                      : std::to_string(unfiled) + " Verbindungen der Liste sind") +
+        " in keiner Datei gespeichert.\n\nVor dem Beenden speichern?";
+    switch (services_.ui.questionWithCancel(text)) {
+        case UserInterface::Answer::Cancel:
+            return false;
+        case UserInterface::Answer::No:
+            return true;
+        case UserInterface::Answer::Yes:
+            break;
+    }
+    if (!fileKnown) {
+        const auto name = services_.ui.askText("Dateiname:");
+        if (!name || name->empty()) return false;
+        form.Edit1.setText(*name);
+        state.ScrambleKey = ScrambleKeyOf(*name);
+    }
+    try {
+        logFile.berechnen2Click();
+    } catch (const std::runtime_error& e) {
+        // The entries stay in the list, and the window with them.
+        services_.ui.error(e.what());
+        return false;
+    }
+    static_cast<void>(keepWaitingEntries());
+    // A name given just now is the log's from now on, as if typed into its field.
+    saveChangedSettings();
+    return true;
+}
+
+void TForm1::sessionEnds() {
+    sessionEnding_ = true;
+    const std::vector<std::string> unfiled = logFile.addedEntries();
+    logFile.adoptWaitingEntries(unfiled);
+    static_cast<void>(keepWaitingEntries());
 }
 
 void TForm1::Edit1Change() {
@@ -702,6 +756,11 @@ void TForm1::reloadStoredCount() {
 }
 
 void TForm1::CheckBox1Click() {
+    state.SettingsDirty = 1;
+}
+// Ticked alone, after the others were stored, "Automatisch Laden" must reach the
+// settings as well: otherwise the next start loads nothing and knows no file.
+void TForm1::CheckBox2Click() {
     state.SettingsDirty = 1;
 }
 void TForm1::CheckBox3Click() {

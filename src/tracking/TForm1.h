@@ -49,13 +49,19 @@ public:
     [[nodiscard]] unsigned ticksStarted() const { return stages_.started(); }
 
     // True when the window may close; refused with a message while not offline.
-    // Entries still waiting for a save are tried once more; while they still wait, the
-    // user is told so and may have them tried again.
+    // Entries of the list that no file holds are offered for a save first ("Abbrechen"
+    // keeps the window). Entries still waiting for a save are tried once more; while
+    // they still wait, the user is told so and may have them tried again.
     [[nodiscard]] bool FormClose();
+    // The desktop session ends (a logout, a shutdown): nothing may wait for an answer.
+    // Entries that no file holds go to the waiting entries in the settings, and the
+    // close that follows asks nothing and refuses nothing.
+    void sessionEnds();
 
     void Edit1Change();
     void Edit4Change();
     void CheckBox1Click();
+    void CheckBox2Click();
     void CheckBox3Click();
 
     void Laden1Click();
@@ -115,6 +121,7 @@ private:
     [[nodiscard]] bool waitingEntriesKept() const;
     void retryWaitingEntries();
     void saveFailed(std::int64_t now);
+    [[nodiscard]] bool offerToSaveUnfiledEntries();
 
     void openEntry();
     void closingText();
@@ -154,6 +161,7 @@ private:
     std::optional<std::int64_t> nextSaveRetry_;  // none: a waiting save is tried at once
     std::int64_t saveRetryDelay_ = kFirstSaveRetry;
     std::optional<std::string> toldBillingDay_;  // the unreadable "abrechnungstag" said
+    bool sessionEnding_ = false;
 };
 
 }  // namespace minzaro

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "log/BillingPeriod.h"
+#include "log/LogEntry.h"
 #include "log/Windows1252.h"
 #include "model/NumberReading.h"
 #include "model/Settings.h"
@@ -114,6 +115,21 @@ std::string limitJson(const LimitStand& limit, const MonthStand& stand, const ch
            "}";
 }
 
+// The report tells where the log stood on its day: a line dated later (a log read
+// for an earlier day, or one holding next month already) does not count, whatever
+// billing period it falls in. A line without a readable date counts as the window
+// counts it.
+void keepLinesUpTo(MainForm& form, const std::string& dateText) {
+    const auto day = calendarDateOf(dateText);
+    if (!day) return;
+    std::vector<std::string> kept;
+    for (const auto& line : form.Memo1.items()) {
+        const auto date = calendarDateOf(LogEntry::parse(line).date);
+        if (!date || *date <= *day) kept.push_back(line);
+    }
+    if (kept.size() != form.Memo1.size()) form.Memo1.assign(std::move(kept));
+}
+
 }  // namespace
 
 std::string reportText(const std::string& logFile, const std::string& dateText,
@@ -206,6 +222,7 @@ int runReport(const ReportRequest& request, SettingsStore& settings, Clock& cloc
         err << e.what() << '\n';
         return 1;
     }
+    keepLinesUpTo(form1.form, form1.state.DateText);
 
     // A billing day that does not read is said, as the window says it, and the report
     // counts the whole log.

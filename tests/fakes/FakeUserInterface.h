@@ -15,7 +15,7 @@ namespace minzaro::test {
 class FakeUserInterface : public UserInterface {
 public:
     struct Box {
-        std::string kind;  // "information", "error", "message" or "question"
+        std::string kind;  // "information", "error", "message", "question" or "text"
         std::string text;
     };
 
@@ -40,6 +40,23 @@ public:
         return yes;
     }
 
+    // Records the question and answers it as scripted, "Abbrechen" when nothing is left.
+    Answer questionWithCancel(std::string_view text) override {
+        box("question", text);
+        if (choices.empty()) return Answer::Cancel;
+        const Answer answer = choices.front();
+        choices.pop_front();
+        return answer;
+    }
+    // Records the request and types the scripted text, cancels when nothing is left.
+    std::optional<std::string> askText(std::string_view label) override {
+        box("text", label);
+        if (typed.empty()) return std::nullopt;
+        std::string text = std::move(typed.front());
+        typed.pop_front();
+        return text;
+    }
+
     void nextShowing(std::function<void(ModalDialog&)> act) { script.push_back(std::move(act)); }
 
     [[nodiscard]] std::vector<std::string> texts() const {
@@ -53,6 +70,8 @@ public:
     std::vector<ModalDialog*> shown;
     std::deque<std::function<void(ModalDialog&)>> script;
     std::deque<bool> answers;
+    std::deque<Answer> choices;
+    std::deque<std::string> typed;
 
 private:
     void box(const char* kind, std::string_view text) {

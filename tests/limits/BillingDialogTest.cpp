@@ -69,7 +69,7 @@ TEST(BillingDialog, a_day_outside_the_month_is_refused_and_the_dialog_comes_back
             d.Edit1.setText(text);
             d.OKButtonClick();
         });
-        r.answer([](BillingDialog& d) { d.Button1Click(); });  // then "Abrechen"
+        r.answer([](BillingDialog& d) { d.Button1Click(); });  // then "Abbrechen"
         Abrechnung1Click(r.dialog, r.ui);
         EXPECT_EQ(r.ui.shown.size(), 2U) << text;
         EXPECT_EQ(

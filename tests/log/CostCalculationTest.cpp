@@ -84,33 +84,37 @@ TEST_F(CostCalculation, with_a_billing_day_counts_the_period_over_its_own_days) 
     EXPECT_EQ(form.Label8.text(), "(0.16)");
 }
 
-TEST(StartInWindow, both_ends_count_and_windows_run_over_midnight) {
+// A window holds its from-minute and not its to-minute: the minute a row ends in is
+// the next row's, which is where a split at the row's end opens the new line.
+TEST(StartInWindow, holds_its_first_minute_not_its_last_and_runs_over_midnight) {
     struct Case {
         int fromH, fromM, toH, toM, startH, startM;
         bool inside;
     };
     const Case cases[] = {
         {8, 0, 18, 0, 8, 0, true},
-        {8, 0, 18, 0, 18, 0, true},
-        {8, 0, 18, 0, 18, 1, false},
+        {8, 0, 18, 0, 17, 59, true},
+        {8, 0, 18, 0, 18, 0, false},
         {8, 0, 18, 0, 7, 59, false},
+        {18, 0, 8, 0, 18, 0, true},
+        {18, 0, 8, 0, 7, 59, true},
+        {18, 0, 8, 0, 8, 0, false},
         {22, 0, 6, 0, 23, 30, true},
         {22, 0, 6, 0, 0, 0, true},
-        {22, 0, 6, 0, 6, 0, true},
-        {22, 0, 6, 0, 6, 1, false},
+        {22, 0, 6, 0, 5, 59, true},
+        {22, 0, 6, 0, 6, 0, false},
         {22, 0, 6, 0, 21, 59, false},
-        // 0:00 to 0:00 and 0:00 to 24:00 are the whole day; other equal ends hold
-        // their own minute only.
+        // 0:00 to 0:00 and 0:00 to 24:00 are the whole day; other equal ends hold no
+        // minute, as the tariff dialog counts their length.
+        {0, 0, 0, 0, 0, 0, true},
         {0, 0, 0, 0, 13, 37, true},
-        {0, 0, 24, 0, 13, 37, true},
         {0, 0, 24, 0, 0, 0, true},
         {0, 0, 24, 0, 23, 59, true},
-        {8, 0, 8, 0, 8, 0, true},
-        {8, 0, 8, 0, 8, 1, false},
+        {8, 0, 8, 0, 8, 0, false},
+        {8, 0, 8, 0, 7, 59, false},
         // Times beyond the day run on into the next: 24:00 is midnight, 8:75 is 9:15.
         {22, 0, 24, 0, 23, 59, true},
-        {22, 0, 24, 0, 0, 0, true},
-        {22, 0, 24, 0, 0, 1, false},
+        {22, 0, 24, 0, 0, 0, false},
         {8, 75, 18, 0, 9, 14, false},
         {8, 75, 18, 0, 9, 15, true},
         {0, 30, 2, 0, 25, 0, true},
@@ -127,8 +131,8 @@ TEST_F(CostCalculation, the_first_row_that_takes_a_line_sets_its_price) {
     table.rows[0] = row(kMondayToFriday, "08:00", "18:00", "2");
     table.rows[1] = row(kEveryDay, "00:00", "00:00", "1");
     const std::vector<std::string> log = {
-        "15.12.2025   18:00:05   18:10:05   00:10 0 KByte",  // to-minute of row 1: row 1
-        "15.12.2025   18:01:00   18:11:00   00:10 0 KByte",  // after row 1: row 2
+        "15.12.2025   17:59:30   18:09:30   00:10 0 KByte",  // in row 1, and in row 2
+        "15.12.2025   18:00:05   18:10:05   00:10 0 KByte",  // row 1's last minute: row 2
         "13.12.2025   10:00:00   10:10:00   00:10 0 KByte",  // Saturday: row 2
     };
     run(log);
@@ -142,6 +146,28 @@ TEST_F(CostCalculation, the_first_row_that_takes_a_line_sets_its_price) {
     run(log);
     EXPECT_EQ(form.Label10.text(), "0.00") << "no row takes a line: it costs nothing";
     EXPECT_EQ(form.Label9.text(), "0.50") << "its time still counts";
+}
+
+// A day rate and an evening rate that meet at 18:00: each part of a call split there
+// is charged by the row it lies in.
+TEST_F(CostCalculation, the_part_after_a_tariff_boundary_is_charged_at_the_row_that_begins_there) {
+    table.rows[0] = row(kMondayToFriday, "08:00", "18:00", "3.9");
+    table.rows[1] = row(kMondayToFriday, "18:00", "08:00", "1.5");
+    const struct {
+        std::vector<std::string> lines;
+        const char* amount;
+    } cases[] = {
+        {{"15.12.2025   17:55:19   18:00:00   00:05 0 KByte",
+          "15.12.2025   18:00:00   18:02:19   00:03 0 KByte"},
+         "0.24"},  // 5 minutes at 3.9 and 3 at 1.5, not 8 at 3.9
+        {{"15.12.2025   18:00:30   18:10:30   00:10 0 KByte"}, "0.15"},
+        {{"15.12.2025   07:59:59   08:10:00   00:10 0 KByte"}, "0.15"},
+        {{"15.12.2025   08:00:00   08:10:00   00:10 0 KByte"}, "0.39"},
+    };
+    for (const auto& c : cases) {
+        run(c.lines);
+        EXPECT_EQ(form.Label10.text(), c.amount) << c.lines.front();
+    }
 }
 
 TEST_F(CostCalculation, traffic_shows_the_largest_unit_of_at_least_one) {

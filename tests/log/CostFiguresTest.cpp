@@ -25,8 +25,8 @@ TariffRow everyDay(std::string from, std::string to, std::string price) {
 // same: the report and the usage window take the numbers, the window the labels.
 TEST(CostFigures, numbers_and_labels_agree) {
     TariffTable table;
-    table.rows[0] = everyDay("08:00", "17:59", "0.15");  // day rate, up to 17:59
-    table.rows[1] = everyDay("18:00", "07:59", "0.05");  // night rate over midnight
+    table.rows[0] = everyDay("08:00", "18:00", "0.15");  // day rate, up to 17:59
+    table.rows[1] = everyDay("18:00", "08:00", "0.05");  // night rate over midnight
     struct Case {
         const char* name;
         std::vector<std::string> lines;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,36 @@ TEST(EveryConnection, a_full_disk_keeps_the_connections_until_it_has_room_again)
         if (!std::equal(kUserLines.begin(), kUserLines.end(), log.begin()))
             return "the user's lines changed: " + testing::PrintToString(log);
         if (!home.waiting().empty()) return "entries still wait: " + home.waiting();
+        return {};
+    });
+}
+
+// A logout ends the program with SIGTERM: a connection that only the list holds
+// (automatic saving off) waits in the settings for the next start, and no box holds
+// the end up.
+TEST(EveryConnection, a_termination_keeps_the_unsaved_connection_waiting) {
+    Home home;
+    std::ofstream(home.conf) << "[General]\na-laden=1\na-speichern=0\ncount=0\ndatei-name="
+                             << home.log.string() << "\ndfue=dfue*\n";
+    storeUserLines(home, kUserLines);
+    expectPassesInPrivateNetns([&]() -> std::string {
+        RunningProgram program(home.dir);
+        std::this_thread::sleep_for(1500ms);
+        std::string up, down;
+        if (auto failed = connectFor(home, 2s, up, down); !failed.empty()) return failed;
+        if (!waitFor([&] { return home.journal() == "-"; }))
+            return "the connection did not end: " + readBytes(home.conf);
+        ::kill(program.pid(), SIGTERM);
+        const auto status = program.endsWithin(5s);
+        if (status != 0)
+            return "it did not end by itself: " + (status ? std::to_string(*status) : "still runs");
+        const std::string waiting = home.waiting();
+        if (!holdsConnection(waiting) || waiting.find(" | ") != std::string::npos)
+            return "the connection does not wait alone: " + readBytes(home.conf);
+        if (auto wrong = within("the start", field(waiting, 2), up, down); !wrong.empty())
+            return wrong;
+        if (home.logLines() != kUserLines)
+            return "the log changed: " + testing::PrintToString(home.logLines());
         return {};
     });
 }

@@ -54,6 +54,30 @@ TEST_F(TariffSplit, does_not_split_on_a_saturday) {
               std::make_pair(std::string("17:30:00"), std::string("18:20:00")));
 }
 
+// The split still falls at the end of the day rate; "&Berechnen" then charges the
+// part from 18:00:00 at the evening rate that begins there.
+TEST_F(TariffSplit, the_part_after_the_split_is_charged_by_the_row_that_begins_there) {
+    rig.clock.set("14.12.2026", "17:55:18");  // a Monday
+    rig.tick();
+    fillRow(rig.program.AboutBox2, 0, true, kWorkdays, "08:00", "18:00", "3.9");
+    fillRow(rig.program.AboutBox2, 1, true, kWorkdays, "18:00", "08:00", "1.5");
+    rig.clock.advance(1);
+    rig.goOnline();
+    while (rig.clock.timeText() != "18:02:19")
+        rig.second();
+    rig.goOffline();
+    ASSERT_EQ(rig.form.Memo1.size(), 2u);
+    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)),
+              std::make_pair(std::string("17:55:19"), std::string("18:00:00")));
+    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(1)),
+              std::make_pair(std::string("18:00:00"), std::string("18:02:19")));
+
+    rig.form1.Berechnen1Click();
+    // 5 begun minutes at 3.9 and 3 at 1.5; at the day rate alone it was 0.31.
+    EXPECT_EQ(rig.form.Label10.text(), "0.24")
+        << rig.form.Memo1.at(0) << " / " << rig.form.Memo1.at(1);
+}
+
 // Whatever the split's completion meets, the connection goes on in a new entry,
 // and every line that reaches the log is a whole entry.
 TEST_F(TariffSplit, a_split_whose_save_or_journal_fails_still_opens_the_new_entry) {

@@ -108,6 +108,7 @@ TEST_F(Tracker, refuses_to_close_the_window_while_online) {
     EXPECT_EQ(rig.ui.boxes.back().kind, "information");
     EXPECT_EQ(rig.ui.boxes.back().text, "Treenen Sie zuerst die Verbindung");
     rig.goOffline();
+    rig.ui.choices.push_back(UserInterface::Answer::No);  // not to save the entry in the list
     EXPECT_TRUE(rig.form1.FormClose());
 }
 

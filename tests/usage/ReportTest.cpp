@@ -87,6 +87,32 @@ TEST(Report, with_a_billing_day_counts_the_current_period_of_a_log_of_three) {
     }
 }
 
+// A log that holds days after the report's own: they count neither in the month
+// nor in its billing period, which here runs on past the new year.
+TEST(Report, counts_no_line_dated_after_its_day) {
+    for (const char* billingDay : {"", "15"}) {
+        SCOPED_TRACE(billingDay);
+        ReportRig rig;
+        const std::vector<std::string> log = {
+            "16.12.2026   08:00:00   09:00:00   01:00 100.00 MByte",
+            "20.12.2026   23:00:00   00:00:00   01:00 100.00 MByte",  // its day counts whole
+            "21.12.2026   08:00:00   10:00:00   02:00 100.00 MByte",
+            "02.01.2027   08:00:00   10:00:00   02:00 100.00 MByte",
+        };
+        {
+            std::ofstream file(rig.dir.path() / "spaet.log", std::ios::binary);
+            file << storedFormOf(log, ScrambleKeyOf("spaet.log"));
+        }
+        LinuxSettingsStore settings((rig.dir.path() / "config/traskel/minzaro.conf").string());
+        settings.write("abrechnungstag", billingDay);
+        const ProgramRun run = runMinzaro(rig.dir, "--bericht --json --stand 20.12.2026 spaet.log");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\"minuten\": 120,"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"traffic_bytes\": 209715200,"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"verbraucht_minuten\": 120,"), std::string::npos) << run.out;
+    }
+}
+
 TEST(Report, says_why_when_there_is_no_log_to_read) {
     struct Case {
         const char* args;

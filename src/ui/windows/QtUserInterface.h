@@ -18,6 +18,8 @@ public:
     void message(std::string_view text) override;
     void showModal(ModalDialog& dialog) override;
     bool question(std::string_view text) override;
+    Answer questionWithCancel(std::string_view text) override;
+    std::optional<std::string> askText(std::string_view label) override;
 
     // The window that shows a model; each window registers itself when it is built.
     void registerDialog(ModalDialog& model, QDialog* view) {

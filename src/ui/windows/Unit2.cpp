@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "ui/windows/OriginalLayout.h"
 
@@ -45,8 +47,48 @@ constexpr HelpLine kLines[] = {
     {"Label24", 32, 432, false, "aus und spielt eine WAV ab."},
 };
 
+// What the program has learnt since the page above was written, below it in the
+// same manner: a heading in bold, its text indented.
+struct AddedLine {
+    bool heading;
+    const char* text;
+};
+constexpr AddedLine kAdded[] = {
+    {true, "Abrechnung Einstellungen:"},
+    {false, "Mit einem Abrechnungstag zählen die Limits,"},
+    {false, "Berechnen, Statistik und Bericht nur den"},
+    {false, "laufenden Abrechnungszeitraum; eine Datei"},
+    {false, "kann dann viele Monate enthalten. Auf Wunsch"},
+    {false, "zählen gesendete Bytes (Uploads) mit."},
+    {false, "\"Traffic genau zählen (1 KByte = 1024 Bytes)\""},
+    {false, "rechnet den Traffic auf das Byte genau."},
+    {false, "Mit \"Bei Erreichen eines Limits die"},
+    {false, "Verbindung trennen\" legt Minzaro am Limit auf."},
+    {true, "Verbindungen:"},
+    {false, "Zeigt die Anschlüsse des Rechners und ob sie"},
+    {false, "als bezahlte Verbindung zählen. Ein angehakter"},
+    {false, "Anschluss zählt immer; \"Messen\" wählt, wessen"},
+    {false, "Traffic gemessen wird."},
+    {true, "Statistik:"},
+    {false, "Zeigt den Verbrauch Tag für Tag mit Limit und"},
+    {false, "Schätzung bis zum Ende, auch frühere Zeiträume,"},
+    {false, "und speichert das Protokoll als CSV."},
+    {true, "Frühwarnungen:"},
+    {false, "Bei 80 % und 90 % eines eingeschalteten Limits"},
+    {false, "meldet Minzaro einmal, wie viel verbraucht und"},
+    {false, "übrig ist und wie viel pro Tag bleibt."},
+    {true, "Bericht:"},
+    {false, "Im Terminal zeigt \"minzaro --bericht\" die Zahlen"},
+    {false, "von Berechnen und den Stand der Limits;"},
+    {false, "\"--stand TT.MM.JJJJ\" rechnet auf einen anderen"},
+    {false, "Tag, \"--json\" gibt alles als JSON aus."},
+};
+
 constexpr int kClientWidth = 298;
 constexpr int kClientHeight = 481;
+constexpr int kLineStep = 16;
+constexpr int kHeadingGap = 8;
+constexpr int kOkTop = 452;  // the scrolled page ends above the OK button
 
 }  // namespace
 
@@ -57,21 +99,48 @@ Unit2::Unit2(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     useOriginalDialogFont(*this);
 
-    for (const HelpLine& line : kLines) {
-        auto* label = new QLabel(QString::fromUtf8(line.text), this);
-        label->setObjectName(QString::fromLatin1(line.name));
-        if (line.heading) {
+    // The page is as long as its texts; it scrolls above the OK button, so that the
+    // window keeps the original's size on any screen.
+    auto* page = new QWidget(this);  // in the dialog's font before the labels measure it
+    page->setObjectName(QStringLiteral("HelpPage"));
+    auto addLabel = [page](const char* text, int x, int y, bool heading) {
+        auto* label = new QLabel(QString::fromUtf8(text), page);
+        if (heading) {
             QFont bold = label->font();
             bold.setBold(true);
             label->setFont(bold);
         }
-        label->move(line.x, line.y);
+        label->move(x, y);
         label->adjustSize();
+        return label;
+    };
+    int y = 0;
+    for (const HelpLine& line : kLines) {
+        addLabel(line.text, line.x, line.y, line.heading)
+            ->setObjectName(QString::fromLatin1(line.name));
+        y = line.y + kLineStep;
     }
+    for (const AddedLine& line : kAdded) {
+        if (line.heading) y += kHeadingGap;
+        addLabel(line.text, line.heading ? 8 : 32, y, line.heading);
+        y += kLineStep;
+    }
+    constexpr int kMargin = 8;
+    page->resize(std::max(kClientWidth, page->childrenRect().right() + 1 + kMargin),
+                 page->childrenRect().bottom() + 1 + kMargin);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("HelpScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(page);
+    scroll->setGeometry(0, 0, page->width() + scroll->verticalScrollBar()->sizeHint().width(),
+                        kOkTop - 4);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setGeometry(104, 452, 75, 25);
+    ok->setGeometry((scroll->width() - 75) / 2, kOkTop, 75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -4,7 +4,8 @@
 
 namespace minzaro::ui {
 
-// The help page "Help": fixed German hints and an OK button.
+// The help page "Help": fixed German hints, the original page and below it what was
+// added since, scrolled above an OK button.
 class Unit2 : public QDialog {
     Q_OBJECT
 public:

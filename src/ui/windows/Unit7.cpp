@@ -65,7 +65,7 @@ Unit7::Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
     auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    auto* cancel = buttons->addButton(QStringLiteral("Abrechen"), QDialogButtonBox::RejectRole);
+    auto* cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Button1"));
     connect(ok, &QPushButton::clicked, this, [this] {
         guard_.run("OKButtonClick", [this] { model_.OKButtonClick(); });

@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTreeView>
 
@@ -21,9 +22,13 @@ namespace minzaro::ui {
 
 namespace {
 
-constexpr int kClientWidth = 519;
 constexpr int kClientHeight = 385;
 constexpr int kStatusBarHeight = 19;
+// The widest texts the program writes into its fields, and a log's name of a common
+// length: the layout gives each its room.
+constexpr const char* kWidestTraffic = "1023.99 MByte";
+constexpr const char* kWidestSpeed = "1023.99 KByte/s";
+constexpr const char* kTypicalLogName = "verbindungen.log";
 
 QGroupBox* group(QWidget* parent, const char* title, int x, int y, int w, int h) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -51,13 +56,14 @@ MainWindow::MainWindow(Program& program, HandlerGuard& guard)
     setCentralWidget(client);
     buildMenu();
     buildStatusBar();
-    client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(160, 330);
 
     tray_.follow(form1_.form);
     connect(&tray_, &QSystemTrayIcon::activated, this, &MainWindow::restoreFromTray);
     form1_.ApplicationEvents1Minimize = [this] { minimizeToTray(); };
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { sessionEnds(); });
     timers_.start();
 }
 
@@ -68,7 +74,7 @@ QLabel* MainWindow::label(QWidget* parent, const char* text, int x, int y) {
     return l;
 }
 
-QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y) {
+QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y, int width) {
     // Transparent, as a caption on a group box is: an opaque one would paint over the
     // box's shading and its frame, which the labels reach.
     auto* l = new QLabel(parent);
@@ -76,68 +82,124 @@ QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y) {
     l->setMinimumWidth(88);
     bind(l, field);
     l->adjustSize();
-    l->resize(90, l->height());
+    l->resize(width, l->height());
     return l;
 }
 
 void MainWindow::buildControls(QWidget* client) {
     MainForm& f = form1_.form;
     const Binding edits = binding();
-    label(client, "Datum:", 8, 9);
-    label(client, "Zeit von:", 62, 9);
-    label(client, "Zeit bis:", 115, 9);
-    label(client, "Dauer:", 164, 9);
+    // The original's places and sizes, widened where the desktop's font needs more
+    // room for the widest text a control shows: nothing is cut, whatever the family.
+    const QFontMetrics metrics(font());
+    const auto advance = [&metrics](const char* text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text));
+    };
+    const auto widest = [&advance](std::initializer_list<const char*> texts) {
+        int w = 0;
+        for (const char* text : texts)
+            w = std::max(w, advance(text));
+        return w;
+    };
+    const int lineFrame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    // A line edit's frame, its text margins and the cursor around the text.
+    const int editPadding = 2 * lineFrame + 2 * 2 + 2;
 
-    auto* edit3 = new QLineEdit(client);
-    edit3->setGeometry(8, 27, 321, 21);
-    edit3->setReadOnly(true);
-    edit3->setCursor(Qt::ForbiddenCursor);
-    bind(edit3, f.Edit3, edits, "Edit3Change");
+    // The captions over the entry box, each in its place unless the one before needs it.
+    int captionX = 8;
+    const std::pair<const char*, int> captions[] = {
+        {"Datum:", 8}, {"Zeit von:", 62}, {"Zeit bis:", 115}, {"Dauer:", 164}};
+    for (const auto& [text, x] : captions) {
+        const QLabel* caption = label(client, text, std::max(captionX, x), 9);
+        captionX = caption->x() + caption->width() + 4;
+    }
 
     auto* list = new QTreeView(client);
     list->setObjectName(QStringLiteral("ListView1"));
-    list->setGeometry(8, 48, 321, 316);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setModel(new ListModel(f.ListView1, {"Datum", "Von", "Bis", "Dauer", "Traffic"}, list));
-    // The original's column widths, widened where the desktop's font needs more
-    // room for a date or a time.
-    const QFontMetrics metrics(font());
-    auto fit = [&metrics](int width, const char* sample) {
-        return std::max(width, metrics.horizontalAdvance(QString::fromLatin1(sample)) + 14);
+    auto fit = [&advance](int width, const char* sample) {
+        return std::max(width, advance(sample) + 14);
     };
     const int widths[] = {fit(62, "00.00.0000"), fit(55, "00:00:00"), fit(55, "00:00:00"),
-                          fit(45, "00:00"), 84};
-    for (int c = 0; c < 5; ++c)
+                          fit(45, "00:00"), fit(84, kWidestTraffic)};
+    int columnsWidth = 0;
+    for (int c = 0; c < 5; ++c) {
         list->setColumnWidth(c, widths[c]);
+        columnsWidth += widths[c];
+    }
     list->header()->setStretchLastSection(false);
+    // Room for every column beside the scroll bar that a long log brings.
+    const int listWidth =
+        std::max(321, columnsWidth + 2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+    list->setGeometry(8, 48, listWidth, 316);
 
-    auto* online = group(client, "Online-Status", 344, 0, 169, 89);
+    auto* edit3 = new QLineEdit(client);
+    edit3->setObjectName(QStringLiteral("Edit3"));
+    edit3->setGeometry(8, 27, std::max(listWidth, advance("00.00.0000   00:00:00") + editPadding),
+                       21);
+    edit3->setReadOnly(true);
+    edit3->setCursor(Qt::ForbiddenCursor);
+    bind(edit3, f.Edit3, edits, "Edit3Change");
+
+    // The groups on the right share one width: the original's, or what the widest of
+    // their contents needs.
+    const int groupX = 8 + listWidth + 15;
+    const int onlineValueX =
+        std::max(78, 10 + widest({"Status:", "Online Zeit:", "Traffic ca.:", "Speed ca.:"}) + 6);
+    const int onlineNeed = onlineValueX + widest({"Proxyserver", kWidestTraffic, kWidestSpeed});
+    const int timeValueX = std::max(83, 35 + widest({"Datum:", "Uhrzeit:"}) + 6);
+    const int timeNeed = timeValueX + widest({"00.00.0000", "00:00:00"});
+    const int nameX = std::max(72, 6 + widest({"Dateiname:", "Verzögerung:"}) + 6);
+    const int nameWidth = std::max(89, advance(kTypicalLogName) + editPadding);
+    const int delayWidth = std::max(25, advance("00") + editPadding);
+    const int usageValueX = std::max(
+        92, 6 + widest({"Durchschnit (h):", "Gesamt (h):", "Gesamt betrag:", "Traffic ca.:"}) + 6);
+    const int bracketWidth = std::max(34, advance("(00.00)") + 2);
+    const int usageNeed =
+        usageValueX + std::max(advance(kWidestTraffic), advance("00.00") + 4 + bracketWidth);
+    int boxesNeed = 0;
+    for (const char* caption :
+         {"&Automatisch Speichern", "Au&tomatisch Laden", "Beim Start Minimieren"}) {
+        QCheckBox probe(QString::fromUtf8(caption));
+        probe.setFont(font());
+        boxesNeed = std::max(boxesNeed, 8 + probe.sizeHint().width());
+    }
+    const int groupWidth = std::max(
+        {169, onlineNeed + 8, timeNeed + 8, nameX + nameWidth + 8, usageNeed + 8, boxesNeed + 8});
+    // A value reaches the group's right edge, as in the original.
+    const auto valueWidth = [groupWidth](int x) { return std::max(90, groupWidth - 1 - x); };
+
+    auto* online = group(client, "Online-Status", groupX, 0, groupWidth, 89);
     label(online, "Status:", 10, 18);
-    label(online, f.Label1, 78, 18);
+    label(online, f.Label1, onlineValueX, 18, valueWidth(onlineValueX));
     label(online, "Online Zeit:", 10, 34);
-    label(online, f.Label20, 78, 34);
+    label(online, f.Label20, onlineValueX, 34, valueWidth(onlineValueX));
     label(online, "Traffic ca.:", 10, 50);
-    label(online, f.Label26, 78, 50);
+    label(online, f.Label26, onlineValueX, 50, valueWidth(onlineValueX));
     label(online, "Speed ca.:", 10, 66);
-    label(online, f.Label28, 78, 66);
+    label(online, f.Label28, onlineValueX, 66, valueWidth(onlineValueX));
 
-    auto* time = group(client, "Zeit", 344, 96, 169, 57);
+    auto* time = group(client, "Zeit", groupX, 96, groupWidth, 57);
     label(time, "Datum:", 35, 16);
-    label(time, f.Label14, 83, 16);
+    label(time, f.Label14, timeValueX, 16, valueWidth(timeValueX));
     label(time, "Uhrzeit:", 35, 32);
-    label(time, f.Label15, 83, 32);
+    label(time, f.Label15, timeValueX, 32, valueWidth(timeValueX));
 
-    auto* settings = group(client, "Einstellungen", 344, 160, 169, 113);
+    auto* settings = group(client, "Einstellungen", groupX, 160, groupWidth, 113);
     auto* box1 = new QCheckBox(QStringLiteral("&Automatisch Speichern"), settings);
     box1->setObjectName(QStringLiteral("CheckBox1"));
     box1->move(8, 16);
     bind(box1, f.CheckBox1, edits, "CheckBox1Click");
     auto* box2 = new QCheckBox(QStringLiteral("Au&tomatisch Laden"), settings);
+    box2->setObjectName(QStringLiteral("CheckBox2"));
     box2->move(8, 32);
     bind(box2, f.CheckBox2, edits, "CheckBox2Click");
     auto* box3 = new QCheckBox(QStringLiteral("Beim Start Minimieren"), settings);
+    box3->setObjectName(QStringLiteral("CheckBox3"));
     box3->move(8, 48);
     bind(box3, f.CheckBox3, edits, "CheckBox3Click");
     for (auto* box : {box1, box2, box3})
@@ -145,12 +207,13 @@ void MainWindow::buildControls(QWidget* client) {
     label(settings, "Dateiname:", 6, 67);
     auto* edit1 = new QLineEdit(settings);
     edit1->setObjectName(QStringLiteral("Edit1"));
-    edit1->setGeometry(72, 64, 89, 21);
+    // The name's field reaches to the group's edge, as in the original.
+    edit1->setGeometry(nameX, 64, groupWidth - 8 - nameX, 21);
     bind(edit1, f.Edit1, edits, "Edit1Change");
     label(settings, "Verzögerung:", 6, 88);
     auto* edit4 = new QLineEdit(settings);
     edit4->setObjectName(QStringLiteral("Edit4"));
-    edit4->setGeometry(72, 87, 25, 21);
+    edit4->setGeometry(nameX, 87, delayWidth, 21);
     // Typing is limited to two characters; a longer delay that the program sets
     // (a stored one, counting down) is shown whole. The limit is connected first, so
     // that it is raised before the box is given the longer text.
@@ -160,28 +223,30 @@ void MainWindow::buildControls(QWidget* client) {
     limitTyping();
     keepWhileAlive(edit4, f.Edit4.viewChanged.connect(limitTyping));
     bind(edit4, f.Edit4, edits, "Edit4Change");
-    label(settings, "Sek", 106, 91);
+    label(settings, "Sek", std::max(106, nameX + delayWidth + 9), 91);
 
-    auto* usage = group(client, "Verbrauch", 344, 280, 169, 81);
+    auto* usage = group(client, "Verbrauch", groupX, 280, groupWidth, 81);
     label(usage, "Durchschnit (h):", 6, 16);
     // The average per day in brackets ends at the group's right edge and is as wide as
     // a two-digit figure needs in the desktop's font.
-    auto* l7 = label(usage, f.Label7, 92, 16);
-    auto* l8 = label(usage, f.Label8, 134, 16);
+    auto* l7 = label(usage, f.Label7, usageValueX, 16);
+    auto* l8 = label(usage, f.Label8, usageValueX + 42, 16);
     l8->setObjectName(QStringLiteral("Label8"));
     for (QLabel* l : {l7, l8})
         l->setMinimumWidth(0);
-    const int l8Width =
-        std::max(34, l8->fontMetrics().horizontalAdvance(QStringLiteral("(00.00)")) + 2);
     const int usageRight = usage->contentsRect().right() - 1;
-    l8->setGeometry(std::min(134, usageRight - l8Width), 16, l8Width, l7->height());
-    l7->resize(l8->x() - 92 - 2, l7->height());
+    l8->setGeometry(std::min(usageValueX + 42, usageRight - bracketWidth), 16, bracketWidth,
+                    l7->height());
+    l7->resize(l8->x() - usageValueX - 2, l7->height());
+    const int usageWidth = std::max(76, groupWidth - 1 - usageValueX);
     label(usage, "Gesamt (h):", 6, 32);
-    label(usage, f.Label9, 92, 32)->resize(76, l7->height());
+    label(usage, f.Label9, usageValueX, 32)->resize(usageWidth, l7->height());
     label(usage, "Gesamt betrag:", 6, 48);
-    label(usage, f.Label10, 92, 48)->resize(76, l7->height());
+    label(usage, f.Label10, usageValueX, 48)->resize(usageWidth, l7->height());
     label(usage, "Traffic ca.:", 6, 64);
-    label(usage, f.Label33, 92, 64)->resize(76, l7->height());
+    label(usage, f.Label33, usageValueX, 64)->resize(usageWidth, l7->height());
+
+    client->setFixedSize(groupX + groupWidth + 6, kClientHeight - kStatusBarHeight);
 }
 
 void MainWindow::buildMenu() {
@@ -221,7 +286,12 @@ void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(kStatusBarHeight);
-    const int widths[] = {112, 281, 50};
+    const QFontMetrics metrics(font());
+    const auto fit = [&metrics](int width, const char* text) {
+        return std::max(width, metrics.horizontalAdvance(QString::fromUtf8(text)) + 8);
+    };
+    const int widths[] = {fit(112, "Zeitfunktion ist Aus"), fit(281, "Traffic-Funktion ist Aus"),
+                          50};
     std::array<QLabel*, 3> panels{};
     for (int i = 0; i < 3; ++i) {
         panels[static_cast<std::size_t>(i)] = new QLabel(bar);
@@ -250,6 +320,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     tray_.hide();
     QApplication::quit();
+}
+
+void MainWindow::sessionEnds() {
+    guarded("sessionEnds", [this] { form1_.sessionEnds(); });
 }
 
 void MainWindow::changeEvent(QEvent* event) {

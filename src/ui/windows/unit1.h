@@ -25,6 +25,9 @@ public:
     // A left click on the icon brings the window back; other clicks do nothing.
     void restoreFromTray(QSystemTrayIcon::ActivationReason reason);
     [[nodiscard]] MainTimers& timers() { return timers_; }
+    // The desktop asks for the program's data before a logout or shutdown; no box may
+    // hold it up, so the list's unsaved entries wait in the settings instead.
+    void sessionEnds();
     // For the dialogs' controls: a user's edit there asks for a tick too.
     [[nodiscard]] Binding binding() {
         return {guard_, [this] { timers_.requestTick(); }};
@@ -39,7 +42,7 @@ private:
     void buildMenu();
     void buildStatusBar();
     QLabel* label(QWidget* parent, const char* text, int x, int y);
-    QLabel* label(QWidget* parent, TextField& field, int x, int y);
+    QLabel* label(QWidget* parent, TextField& field, int x, int y, int width = 90);
     void guarded(const char* name, const std::function<void()>& handler);
 
     Program& program_;

@@ -4,16 +4,31 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSessionManager>
 #include <QStatusBar>
+#include <QStyleOptionFrame>
 #include <QTest>
+#include <QTreeView>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "fakes/Rig.h"
+#include "fakes/TempDir.h"
+#include "log/StoredLog.h"
+#include "log/Windows1252.h"
+#include "ui/LiveProgram.h"
 #include "ui/windows/unit1.h"
 
 namespace minzaro::test {
@@ -24,6 +39,42 @@ struct MainWindowRig {
     HandlerGuard guard{rig.ui};
     ui::MainWindow window{rig.program, guard};
 };
+
+// The main window on the real boxes: a question waits for the scripted user's click.
+struct LiveBoxesRig : FakeDevices<RecordingUserInterface> {
+    FakeClock clock;
+    FakeSettings settings;
+    FakeConnection connection;
+    Services services = servicesWith(clock, settings, connection);
+    Program program{services};
+    HandlerGuard guard{ui};
+    ui::MainWindow window{program, guard};
+
+    void tick() {
+        program.dialogTimers();
+        program.Form1.Timer1Timer();
+    }
+    // A connection of a minute that ends in the list, with no file named.
+    void connectionOfAMinute() {
+        clock.set("14.12.2026", "10:00:00");
+        tick();
+        connection.dialConnections = 1;
+        tick();
+        for (int i = 0; i < 60; ++i) {
+            clock.advance(1);
+            tick();
+            program.Form1.Timer2Timer();
+        }
+        connection.dialConnections = 0;
+        tick();
+    }
+};
+
+void press(QMessageBox& box, const QString& caption) {
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == caption) return button->click();
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
 
 std::vector<std::string> labelTexts(QWidget& window) {
     std::vector<std::string> texts;
@@ -114,6 +165,114 @@ TEST(MainWindow, refuses_to_close_while_online) {
     EXPECT_EQ(m.rig.ui.texts().back(), "Treenen Sie zuerst die Verbindung");
 }
 
+// The first use as the user goes about it: a name, then the two boxes one after the
+// other, a tick between each as the running program has them.
+TEST(MainWindow, first_use_stores_the_name_and_both_boxes_at_the_next_offline_tick) {
+    MainWindowRig m;
+    m.window.show();
+    m.rig.tick();
+    QTest::keyClicks(m.window.findChild<QLineEdit*>(QStringLiteral("Edit1")), "monat.log");
+    m.rig.tick();
+    for (const char* name : {"CheckBox1", "CheckBox2"}) {
+        auto* box = m.window.findChild<QCheckBox*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        ASSERT_TRUE(box->isEnabled()) << name;
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_TRUE(box->isChecked()) << name;
+        m.rig.tick();
+    }
+    EXPECT_EQ(m.rig.settings.values["datei-name"], "monat.log");
+    EXPECT_EQ(m.rig.settings.values["a-speichern"], "1");
+    EXPECT_EQ(m.rig.settings.values["a-laden"], "1");
+}
+
+// Quitting with a connection in the list that no file holds: "Abbrechen" stays,
+// "Nein" quits without a file, "Ja" asks for the missing name and saves it there.
+TEST(MainWindow, quitting_with_an_unsaved_connection_asks_whether_to_save_it) {
+    const struct {
+        const char* answer;
+        const char* typedName;  // nullptr: no name is asked for
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {"Abbrechen", nullptr, false, false},
+        {"Nein", nullptr, true, false},
+        {"Ja", "monat.log", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TempDir dir{TempDir::asWorkingDirectory};
+        LiveBoxesRig r;
+        r.connectionOfAMinute();
+        ASSERT_EQ(r.program.Form1.form.Memo1.size(), 1u);
+        const std::string entry = r.program.Form1.form.Memo1.at(0);
+
+        bool accepted = false;
+        bool done = false;
+        QStringList buttons;
+        QTimer::singleShot(0, &r.window, [&] {
+            QCloseEvent close;
+            QApplication::sendEvent(&r.window, &close);
+            accepted = close.isAccepted();
+            done = true;
+        });
+        UserScript user;
+        user.then([] { return !openBoxes().empty(); },
+                  [&] {
+                      QMessageBox* box = openBoxes().back();
+                      for (QAbstractButton* button : box->buttons())
+                          buttons << button->text();
+                      press(*box, QString::fromUtf8(c.answer));
+                  });
+        if (c.typedName) {
+            user.then([] { return qobject_cast<QInputDialog*>(QApplication::activeModalWidget()); },
+                      [&] {
+                          auto* ask =
+                              qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                          ask->setTextValue(QString::fromUtf8(c.typedName));
+                          ask->accept();
+                      });
+        }
+        user.then([&] { return done; });
+        ASSERT_TRUE(user.run(std::chrono::seconds(10)));
+
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Abbrechen", "Ja", "Nein"}));
+        EXPECT_EQ(accepted, c.closes);
+        EXPECT_EQ(r.program.Form1.form.Memo1.items(), std::vector<std::string>{entry});
+        EXPECT_TRUE(r.ui.texts.empty()) << r.ui.texts.front();
+        const auto file = dir.path() / "monat.log";
+        EXPECT_EQ(std::filesystem::exists(file), c.saved);
+        if (!c.saved) continue;
+        std::ifstream in(file, std::ios::binary);
+        const std::string stored{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(plainTextOf(stored, ScrambleKeyOf("monat.log")), entry + "\r\n");
+        EXPECT_EQ(r.settings.values["datei-name"], "monat.log");
+    }
+}
+
+// A logout asks nothing and refuses nothing: the unsaved connection waits in the
+// settings, where the next start finds it.
+TEST(MainWindow, a_session_end_keeps_unsaved_connections_waiting_without_a_question) {
+    MainWindowRig m;
+    m.rig.clock.set("14.12.2026", "10:00:00");
+    m.rig.goOnline();
+    m.rig.second();
+    m.rig.goOffline();
+    ASSERT_EQ(m.rig.form.Memo1.size(), 1u);
+    m.rig.goOnline();  // and a second connection is up when the session ends
+
+    m.window.sessionEnds();
+    QCloseEvent close;
+    QApplication::sendEvent(&m.window, &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_TRUE(m.rig.ui.boxes.empty()) << m.rig.ui.boxes.front().text;
+    EXPECT_EQ(m.rig.settings.values["warten"], m.rig.form.Memo1.at(0));
+    EXPECT_NE(m.rig.settings.values["tz"], "-") << "the connection still up is in the journal";
+    EXPECT_TRUE(QObject::disconnect(qApp, &QGuiApplication::commitDataRequest, &m.window, nullptr))
+        << "the desktop's request before a logout reaches the window";
+}
+
 TEST(MainWindow, only_a_left_click_on_the_icon_brings_the_window_back) {
     MainWindowRig m;
     m.window.show();
@@ -164,6 +323,147 @@ TEST(MainWindow, a_failing_change_handler_under_an_edit_is_shown_not_thrown) {
     QTest::keyClicks(edit4, "45");
     EXPECT_EQ(m.rig.ui.texts(), std::vector<std::string>{"Verzögerung kaputt"});
     EXPECT_EQ(m.rig.form.Edit4.text(), "45") << "the field takes the text before its handler";
+}
+
+// Where a line edit draws its text, as the edit itself reckons it.
+int textRoom(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QRect contents =
+        edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    const QMargins margins = edit.textMargins();
+    constexpr int kHorizontalMargin = 2;  // QLineEdit's own, on either side of its text
+    return contents.width() - margins.left() - margins.right() - 2 * kHorizontalMargin;
+}
+
+// The right edge a child's text may reach: a group box's frame, or its parent's side.
+int rightEdgeFor(const QWidget& child) {
+    const QWidget* parent = child.parentWidget();
+    if (const auto* box = qobject_cast<const QGroupBox*>(parent))
+        return box->contentsRect().right() + 1;
+    return parent->width();
+}
+
+// With each common desktop font, the widest text each place shows is drawn whole: no
+// label, box, field or column cuts it, none runs over its group's frame or into its
+// neighbour.
+TEST(MainWindow, no_text_is_cut_with_the_common_desktop_fonts) {
+    const struct {
+        const char* family;
+        int points;
+    } fonts[] = {{"Noto Sans", 10}, {"DejaVu Sans", 9}, {"Cantarell", 11}};
+    const QFont desktop = QApplication::font();
+    int tried = 0;
+    for (const auto& font : fonts) {
+        SCOPED_TRACE(font.family);
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(font.family))) {
+            std::cerr << font.family << " is not installed (scripts/install-deps.sh test)\n";
+            continue;
+        }
+        ++tried;
+        QApplication::setFont(QFont(QString::fromLatin1(font.family), font.points));
+        {
+            MainWindowRig m;
+            MainForm& f = m.rig.form;
+            f.Label1.setText("Proxyserver");
+            f.Label20.setText("23:59:59");
+            f.Label26.setText("1023.99 MByte");
+            f.Label28.setText("1023.99 KByte/s");
+            f.Label14.setText("28.12.2026");
+            f.Label15.setText("23:59:59");
+            f.Label7.setText("10.25");
+            f.Label8.setText("(10.25)");
+            f.Label9.setText("999.99");
+            f.Label10.setText("1234.56");
+            f.Label33.setText("1023.99 MByte");
+            f.Edit1.setText("verbindungen.log");
+            f.Edit3.setText("28.12.2026   23:59:59");
+            for (int i = 0; i < 40; ++i)
+                f.ListView1.add({"28.12.2026", "23:59:59", "23:59:59", "23:59", "1023.99 MByte"});
+            f.StatusBar1.setPanel(1, "Traffic-Funktion ist Aus");
+            m.window.show();
+            QApplication::processEvents();
+
+            std::vector<QWidget*> texts;
+            for (QLabel* l : m.window.findChildren<QLabel*>())
+                if (!l->text().isEmpty() && l->isVisible()) texts.push_back(l);
+            for (QCheckBox* b : m.window.findChildren<QCheckBox*>())
+                texts.push_back(b);
+            for (QWidget* w : texts) {
+                const auto* l = qobject_cast<QLabel*>(w);
+                const std::string name =
+                    l ? l->text().toStdString()
+                      : qobject_cast<QAbstractButton*>(w)->text().toStdString();
+                SCOPED_TRACE(name);
+                // A label's text, not its widget, which may reach into the frame.
+                const int needed =
+                    l ? l->fontMetrics().horizontalAdvance(l->text()) : w->sizeHint().width();
+                EXPECT_GE(w->width(), needed) << "cut by its own width";
+                EXPECT_LE(w->x() + needed, rightEdgeFor(*w)) << "over its group's side";
+                for (QWidget* other : texts) {
+                    if (other == w || other->parentWidget() != w->parentWidget()) continue;
+                    const bool sameRow =
+                        other->y() < w->geometry().bottom() && w->y() < other->geometry().bottom();
+                    const bool after = other->x() > w->x();
+                    if (sameRow && after) {
+                        EXPECT_LE(w->x() + needed, other->x()) << "runs into the next";
+                    }
+                }
+            }
+            for (const char* name : {"Edit1", "Edit3"}) {
+                const auto* edit = m.window.findChild<QLineEdit*>(QString::fromLatin1(name));
+                ASSERT_NE(edit, nullptr) << name;
+                EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), textRoom(*edit))
+                    << name << ": " << edit->text().toStdString();
+                EXPECT_LE(edit->x() + edit->width(), rightEdgeFor(*edit)) << name;
+            }
+            const auto* list = m.window.findChild<QTreeView*>(QStringLiteral("ListView1"));
+            const QModelIndex first = list->model()->index(0, 0);
+            const int margin =
+                list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            for (int c = 0; c < 5; ++c) {
+                const QString cell = list->model()->index(first.row(), c).data().toString();
+                EXPECT_GE(list->header()->sectionSize(c),
+                          list->fontMetrics().horizontalAdvance(cell) + 2 * margin)
+                    << cell.toStdString();
+            }
+            EXPECT_LE(list->header()->length(), list->viewport()->width()) << "no sideways scroll";
+        }
+        QApplication::setFont(desktop);
+    }
+    if (tried == 0) GTEST_SKIP() << "none of the common desktop fonts is installed";
+}
+
+// scripts/screenshot-main-window.sh: the window with a loaded log, for the README.
+TEST(MainWindow, DISABLED_screenshot) {
+    const QString path = qEnvironmentVariable("MINZARO_SCREENSHOT");
+    if (path.isEmpty()) GTEST_SKIP() << "MINZARO_SCREENSHOT names no file";
+    MainWindowRig m;
+    m.rig.clock.set("17.12.2026", "03:30:00");
+    m.rig.tick();
+    m.rig.form.Edit1.setText("dezember.log");
+    m.rig.form.Edit4.setText("30");
+    m.rig.form.CheckBox1.setChecked(true);
+    m.rig.form.CheckBox2.setChecked(true);
+    const std::vector<ListRow> rows = {
+        {"01.12.2026", "19:02:11", "19:48:40", "00:47", "12.31 MByte"},
+        {"03.12.2026", "08:15:02", "08:31:55", "00:17", "2.05 MByte"},
+        {"03.12.2026", "20:10:40", "21:35:12", "01:25", "48.70 MByte"},
+        {"07.12.2026", "17:30:05", "18:00:00", "00:30", "6.12 MByte"},
+        {"07.12.2026", "18:00:00", "18:22:19", "00:23", "3.40 MByte"},
+        {"11.12.2026", "09:00:31", "09:04:02", "00:04", "512.44 KByte"},
+        {"14.12.2026", "21:12:00", "23:01:58", "01:50", "1.02 GByte"},
+        {"16.12.2026", "07:45:10", "08:02:47", "00:18", "4.87 MByte"},
+    };
+    for (const auto& row : rows)
+        m.rig.form.ListView1.add(row);
+    m.rig.tick();
+    m.window.show();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(m.window.grab().save(path));
 }
 
 TEST(MainWindow, the_average_in_brackets_is_shown_whole) {

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cstddef>
@@ -53,6 +55,14 @@ constexpr PageLine kHelpPage[] = {
     {false, "aus und spielt eine WAV ab."},
 };
 
+// Below the original page: a heading for each thing added since, and the texts the
+// user finds on the screen or types, quoted exactly.
+constexpr const char* kAddedHeadings[] = {
+    "Abrechnung Einstellungen:", "Verbindungen:", "Statistik:", "Frühwarnungen:", "Bericht:"};
+constexpr const char* kAddedQuotes[] = {"\"Traffic genau zählen (1 KByte = 1024 Bytes)\"",
+                                        "\"Bei Erreichen eines Limits die", "Verbindung trennen\"",
+                                        "\"minzaro --bericht\""};
+
 TEST(Unit2Window, shows_the_help_text_line_below_line_with_bold_headings_and_nothing_cut) {
     ui::Unit2 help;
     EXPECT_EQ(help.windowTitle(), "Help");
@@ -63,39 +73,52 @@ TEST(Unit2Window, shows_the_help_text_line_below_line_with_bold_headings_and_not
     std::sort(lines.begin(), lines.end(), [](const QLabel* a, const QLabel* b) {
         return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
     });
-    ASSERT_EQ(lines.size(), std::size(kHelpPage));
+    ASSERT_GT(lines.size(), std::size(kHelpPage));
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(kHelpPage[i].text);
-        EXPECT_EQ(lines[i]->text(), QString::fromUtf8(kHelpPage[i].text));
-        EXPECT_EQ(lines[i]->font().bold(), kHelpPage[i].heading);
         if (i > 0) {
             EXPECT_GT(lines[i]->y(), lines[i - 1]->y()) << "each line has a row of its own";
         }
+        if (i >= std::size(kHelpPage)) continue;
+        SCOPED_TRACE(kHelpPage[i].text);
+        EXPECT_EQ(lines[i]->text(), QString::fromUtf8(kHelpPage[i].text));
+        EXPECT_EQ(lines[i]->font().bold(), kHelpPage[i].heading);
     }
+    std::vector<std::string> headings;
+    std::string added;
+    for (std::size_t i = std::size(kHelpPage); i < lines.size(); ++i) {
+        if (lines[i]->font().bold()) headings.push_back(lines[i]->text().toStdString());
+        added += lines[i]->text().toStdString() + "\n";
+    }
+    EXPECT_EQ(headings,
+              std::vector<std::string>(std::begin(kAddedHeadings), std::end(kAddedHeadings)));
+    for (const char* quote : kAddedQuotes)
+        EXPECT_NE(added.find(quote), std::string::npos) << quote;
 
-    // Every text is drawn whole, inside the window, and clear of every other line and
-    // of the OK button below them all.
+    // Every text is drawn whole, on the scrolled page and clear of every other line;
+    // the page scrolls to its last line, and the OK button stands below it all.
     const auto* ok = help.findChild<QPushButton*>(QStringLiteral("OKButton"));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), "OK");
-    std::vector<const QWidget*> shown(lines.begin(), lines.end());
-    shown.push_back(ok);
-    const auto textOf = [](const QWidget* w) {
-        if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text().toStdString();
-        return qobject_cast<const QPushButton*>(w)->text().toStdString();
-    };
-    for (const QLabel* line : lines) {
-        SCOPED_TRACE(line->text().toStdString());
-        EXPECT_GE(line->width(), line->sizeHint().width());
-        EXPECT_GE(line->height(), line->sizeHint().height());
-        EXPECT_GT(ok->y(), line->geometry().bottom());
-    }
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_TRUE(help.rect().contains(shown[i]->geometry())) << textOf(shown[i]);
-        for (std::size_t j = i + 1; j < shown.size(); ++j) {
-            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-                << textOf(shown[i]) << " and " << textOf(shown[j]);
-        }
+    const auto* scroll = help.findChild<QScrollArea*>(QStringLiteral("HelpScroll"));
+    ASSERT_NE(scroll, nullptr);
+    help.show();
+    QApplication::processEvents();
+    const QWidget* page = scroll->widget();
+    EXPECT_TRUE(help.rect().contains(scroll->geometry()));
+    EXPECT_TRUE(help.rect().contains(ok->geometry()));
+    EXPECT_GT(ok->y(), scroll->geometry().bottom());
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(),
+              page->height() - scroll->viewport()->height());
+    EXPECT_LE(page->width(), scroll->viewport()->width()) << "no line needs a sideways scroll";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]->text().toStdString());
+        EXPECT_EQ(lines[i]->parentWidget(), page);
+        EXPECT_GE(lines[i]->width(), lines[i]->sizeHint().width());
+        EXPECT_GE(lines[i]->height(), lines[i]->sizeHint().height());
+        EXPECT_TRUE(page->rect().contains(lines[i]->geometry()));
+        for (std::size_t j = i + 1; j < lines.size(); ++j)
+            EXPECT_FALSE(lines[i]->geometry().intersects(lines[j]->geometry()))
+                << lines[j]->text().toStdString();
     }
 }
 
