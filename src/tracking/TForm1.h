@@ -71,6 +71,10 @@ public:
 
     void OnlineClockStep();
 
+    // True when the log holds this connection already, as the journal's restore asks
+    // before it logs one; the report asks the same of a journal it counts.
+    [[nodiscard]] bool memoHoldsConnection(const std::string& line) const;
+
 private:
     void tickStages();
     void startMinimized();
@@ -90,7 +94,6 @@ private:
     void writeJournal();
     [[nodiscard]] bool restoreJournal();
     void setAsideJournal(const std::string& entry, const std::string& traffic);
-    [[nodiscard]] bool memoHoldsConnection(const std::string& line) const;
     [[nodiscard]] bool automaticSavingOn() const;
     void emptyJournal();
     void adoptWaitingEntries();
