@@ -236,7 +236,7 @@ TEST(UsageWarnings, traffic_warns_on_the_sum_the_limit_watch_uses) {
     EXPECT_EQ(w.notifier.notes[0].title, "Minzaro: 80 % des Traffics verbraucht");
     EXPECT_EQ(w.notifier.notes[0].body,
               "Verbraucht: 8.00 MByte von 10.00 MByte.\nÜbrig: 2.00 MByte, bis zum Monatsende "
-              "97.52 KByte pro Tag.");
+              "97.52 KByte pro Tag.\nLimit voraussichtlich erreicht am 14.12.");
 }
 
 TEST(UsageWarnings, a_raised_limit_rearms_the_marks_above_its_new_share) {

@@ -439,7 +439,10 @@ TEST(UsageWindow, an_open_window_follows_the_connection_under_way_every_ten_seco
     ASSERT_TRUE(waitUntil(3000, [&] { return m.rig.state.EntryOpen == 1; }));
     m.rig.state.TrafficTotal = 300.0L * 1024;
     m.rig.clock.set("17.12.2026", "20:00:10");
-    const auto shows = [&](double mbyte) { return std::abs(todaysBar(*window, 1) - mbyte) < 1e-6; };
+    // The rig's limit of 4096 MByte puts the axis in GByte.
+    const auto shows = [&](double mbyte) {
+        return std::abs(todaysBar(*window, 1) - mbyte / 1024) < 1e-9;
+    };
     EXPECT_TRUE(waitUntil(3000, [&] { return shows(300); })) << todaysBar(*window, 1);
 
     // Within the same ten seconds the window keeps what it shows.
