@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the "Statistik" window on a virtual X display into docs/statistik*.png:
-# a month of data, an empty month, and a log of several months without and with a
-# billing day.
+# a month of data, an empty month, a log of several months without and with a
+# billing day, and a month with a connection under way.
 # Usage: scripts/screenshot-statistik.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -90,6 +90,10 @@ public:
     static constexpr std::int64_t kFirstSaveRetry = 5;      // seconds after a failed save
     static constexpr std::int64_t kLongestSaveRetry = 300;  // the doubling stops here
 
+    // True when the log holds this connection already, as the journal's restore asks
+    // before it logs one; the report asks the same of a journal it counts.
+    [[nodiscard]] bool memoHoldsConnection(const std::string& line) const;
+
 private:
     void tickStages();
     void startMinimized();
@@ -113,7 +117,6 @@ private:
     void writeJournal();
     [[nodiscard]] bool restoreJournal();
     void setAsideJournal(const std::string& entry, const std::string& traffic);
-    [[nodiscard]] bool memoHoldsConnection(const std::string& line) const;
     [[nodiscard]] bool automaticSavingOn() const;
     void emptyJournal();
     void adoptWaitingEntries();

@@ -3,17 +3,43 @@
 #include <cmath>
 
 #include "log/CostFigures.h"
+#include "log/LogEntry.h"
 #include "model/MainForm.h"
+#include "model/TextForms.h"
+#include "model/TrafficText.h"
 
 namespace minzaro {
 
+std::optional<std::string> openConnectionLine(const TForm1& form1) {
+    if (form1.state.EntryOpen != 1) return {};
+    const LogEntry open = LogEntry::parse(form1.form.Edit3.text());
+    // Seconds of a started minute are left out: the limit watch counts whole minutes
+    // while the connection runs, and these figures stand beside its sums.
+    const Duration whole{form1.state.ClockHours, form1.state.ClockMinutes};
+    return LogEntry::format(OpenEntry(open.date, open.start), form1.state.TimeText, whole,
+                            TrafficText(form1.state.TrafficTotal));
+}
+
+std::vector<std::string> linesWithOpenConnection(const TForm1& form1) {
+    std::vector<std::string> lines = form1.form.Memo1.items();
+    if (std::optional<std::string> open = openConnectionLine(form1)) lines.push_back(*open);
+    return lines;
+}
+
 MonthFigures monthFiguresOf(Program& program) {
     const TForm1& form1 = program.Form1;
-    const CostFigures costs = costFiguresOf(form1.form.Memo1.items(), form1.state.DateText,
-                                            form1.state.BillingDay, program.AboutBox2.table());
+    MonthFigures figures;
+    figures.openLine = openConnectionLine(form1);
+    std::vector<std::string> lines;
+    const std::vector<std::string>* counted = &form1.form.Memo1.items();
+    if (figures.openLine) {
+        lines = linesWithOpenConnection(form1);
+        counted = &lines;
+    }
+    const CostFigures costs = costFiguresOf(*counted, form1.state.DateText, form1.state.BillingDay,
+                                            program.AboutBox2.table());
     const CostTexts texts = costTextsOf(costs);
 
-    MonthFigures figures;
     figures.averageText = texts.average;
     figures.monthAverageText = texts.monthAverage;
     figures.hoursText = texts.hours;
@@ -27,10 +53,10 @@ MonthFigures monthFiguresOf(Program& program) {
     figures.stand = monthStandOf(program);
     figures.minutes = std::llround(figures.stand.time.used);
     figures.bytes = figures.stand.traffic.used * 1024;
-    const long double share =
-        static_cast<long double>(figures.stand.daysInMonth) / figures.stand.day;
+    const long double share = figures.stand.shareToEnd();
     figures.estimatedMinutes = static_cast<long double>(figures.minutes) * share;
     figures.estimatedBytes = figures.bytes * share;
+    figures.estimatedCents = std::llround(static_cast<long double>(figures.cents) * share);
     return figures;
 }
 

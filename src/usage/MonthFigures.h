@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "usage/MonthStand.h"
 
 namespace minzaro {
 
 // The month in figures: what "&Berechnen" shows, as its texts and as numbers, with
-// the estimate to the month's end that its average per day gives.
+// the estimate to the month's end that its average per day gives. The connection
+// under way counts in all of them, as it does in the limit watch's sums, so that no
+// figure leaves out what another includes.
 struct MonthFigures {
     // The texts of the "Verbrauch" group, as "&Berechnen" would write them.
     std::string averageText;       // Durchschnit (h), so far this month
@@ -24,9 +28,20 @@ struct MonthFigures {
     // The month's end at today's average per day.
     long double estimatedMinutes = 0;
     long double estimatedBytes = 0;
+    std::int64_t estimatedCents = 0;
+    // The connection under way, as the log line it would be now, when one is.
+    std::optional<std::string> openLine;
 
     MonthStand stand;
 };
+
+// The connection under way as the log line it would become if it closed now: its
+// whole minutes, as the limit watch counts them, and the meter's traffic. None while
+// no entry is open.
+[[nodiscard]] std::optional<std::string> openConnectionLine(const TForm1& form1);
+
+// The log's lines and, after them, the connection under way.
+[[nodiscard]] std::vector<std::string> linesWithOpenConnection(const TForm1& form1);
 
 // Computed aside: the window's own "Verbrauch" labels keep what they show.
 [[nodiscard]] MonthFigures monthFiguresOf(Program& program);

@@ -1,11 +1,36 @@
 #include "usage/MonthStand.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace minzaro {
 
 int MonthStand::daysLeft() const {
     return std::clamp(daysInMonth - day + 1, 1, std::max(daysInMonth, 1));
+}
+
+long double MonthStand::shareToEnd() const {
+    return static_cast<long double>(daysInMonth) / std::max(day, 1);
+}
+
+std::optional<CalendarDate> limitReachedOn(const LimitStand& limit, const MonthStand& stand) {
+    if (!limit.on || !stand.today || limit.used <= 0 || limit.used >= limit.limit) return {};
+    // Today counts as a whole day of the average, as it does in the estimate: the day
+    // whose end brings the sum to the limit. Never today, since today's sum is short.
+    const long double perDay = limit.used / std::max(stand.day, 1);
+    const long double days = std::ceil(limit.limit / perDay);
+    if (days > stand.daysInMonth) return {};
+    const int ahead = std::max(static_cast<int>(days) - stand.day, 1);
+    const std::chrono::year_month_day ymd{
+        std::chrono::sys_days{std::chrono::year{stand.today->year} /
+                              std::chrono::month{static_cast<unsigned>(stand.today->month)} /
+                              std::chrono::day{static_cast<unsigned>(stand.today->day)}} +
+        std::chrono::days{ahead}};
+    if (!ymd.ok()) return {};
+    return CalendarDate{static_cast<int>(static_cast<unsigned>(ymd.day())),
+                        static_cast<int>(static_cast<unsigned>(ymd.month())),
+                        static_cast<int>(ymd.year())};
 }
 
 void dayOfMonth(const std::string& dateText, int& day, int& daysInMonth, int billingDay) {
@@ -20,6 +45,7 @@ MonthStand monthStandOf(Program& program) {
     stand.period = billingPeriodOf(form1.state.DateText, form1.state.BillingDay);
     stand.day = stand.period.day;
     stand.daysInMonth = stand.period.days;
+    stand.today = calendarDateOf(form1.state.DateText);
 
     const long double hours = program.AboutBox1.TimeLimitHours;
     stand.time.limit = hours * 60;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "log/BillingPeriod.h"
@@ -26,10 +27,20 @@ struct MonthStand {
     int day = 1;          // today's day of the month, or of the billing period
     int daysInMonth = 1;  // of today's month, or of the billing period
     BillingPeriod period;
+    std::optional<CalendarDate> today;  // none when the date text holds no date
 
     // Today included: on the month's last day one day is left.
     [[nodiscard]] int daysLeft() const;
+    // The share by which what is used so far grows to the month's end at today's
+    // average per day: 31 days over 10 passed give 3.1.
+    [[nodiscard]] long double shareToEnd() const;
 };
+
+// The day on which a limit that is on will be reached at the average per day so far,
+// when that day lies after today and within the month (or billing period). None for a
+// limit that is off, already reached, or not reached before the end at this pace.
+[[nodiscard]] std::optional<CalendarDate> limitReachedOn(const LimitStand& limit,
+                                                         const MonthStand& stand);
 
 // The sums the limit watch works with, against the limits of the two dialogs,
 // on the day of state.DateText.

@@ -11,6 +11,7 @@
 #include "log/Windows1252.h"
 #include "model/NumberReading.h"
 #include "model/Settings.h"
+#include "model/TextForms.h"
 #include "model/TrafficText.h"
 #include "usage/UsageLine.h"
 #include "usage/UsageTexts.h"
@@ -95,9 +96,10 @@ std::string limitLine(LimitKind kind, const LimitStand& limit, const MonthStand&
     auto amount = [kind](long double value) {
         return kind == LimitKind::Time ? hoursText(value) : TrafficText(value);
     };
+    const std::string reached = limitDateText(limit, stand);
     return "an, " + amount(limit.used) + " von " + amount(limit.limit) + " (" +
            decimal(limit.percentUsed()) + " %), übrig " + amount(limit.left()) + ", pro Tag " +
-           amount(perDayLeft(limit, stand));
+           amount(perDayLeft(limit, stand)) + (reached.empty() ? "" : ". " + reached);
 }
 
 // One limit in JSON; factor takes the limit's unit to the JSON's (1 for minutes,
@@ -105,6 +107,7 @@ std::string limitLine(LimitKind kind, const LimitStand& limit, const MonthStand&
 std::string limitJson(const LimitStand& limit, const MonthStand& stand, const char* unit,
                       long double factor) {
     const std::string u = unit;
+    const std::string reached = limitDateWithYear(limit, stand);
     return std::string("{\"an\": ") + (limit.on ? "true" : "false") + ", \"limit_" + u +
            "\": " + whole(limit.limit * factor) + ", \"verbraucht_" + u +
            "\": " + whole(limit.used * factor) + ", \"uebrig_" + u +
@@ -112,6 +115,7 @@ std::string limitJson(const LimitStand& limit, const MonthStand& stand, const ch
            "\": " + whole(perDayLeft(limit, stand) * factor) +
            ", \"prozent\": " + decimal(limit.percentUsed()) +
            ", \"erreicht\": " + (limit.limit > 0 && limit.used >= limit.limit ? "true" : "false") +
+           ", \"voraussichtlich_erreicht\": " + (reached.empty() ? "null" : jsonString(reached)) +
            "}";
 }
 
@@ -128,6 +132,22 @@ void keepLinesUpTo(MainForm& form, const std::string& dateText) {
         if (!date || *date <= *day) kept.push_back(line);
     }
     if (kept.size() != form.Memo1.size()) form.Memo1.assign(std::move(kept));
+// The connection the running program journals counts when it began on the report's
+// day: a journal of another day is a run that ended without its close, logged at the
+// next start, and no part of the day reported on. One the log holds already (a close
+// that was killed before it emptied the journal) counts once, as the restore logs it
+// once. The line is what the restore would log; the report only reads, so it joins
+// the memo and never the file.
+void takeConnectionUnderWay(SettingsStore& settings, TForm1& form1) {
+    const std::string entry = settings::read(settings, settings::kJournalEntry);
+    if (entry.size() <= kOpenEntryLimit || !isJournalText(entry)) return;
+    std::string traffic = settings::read(settings, settings::kJournalTraffic);
+    if (!isTrafficText(traffic)) traffic = std::string(LogEntry::kZeroTraffic.substr(1));
+    const std::string line = entry + " " + traffic;
+    const auto day = calendarDateOf(LogEntry::parse(line).date);
+    if (!day || day != calendarDateOf(form1.state.DateText)) return;
+    if (form1.memoHoldsConnection(line)) return;
+    form1.form.Memo1.add(line);
 }
 
 }  // namespace
@@ -146,7 +166,8 @@ std::string reportText(const std::string& logFile, const std::string& dateText,
         << "Gesamt betrag:         " << f.amountText << "\n"
         << "Traffic ca.:           " << f.trafficText << "\n"
         << (f.stand.period.on() ? "Schätzung Ende:        " : "Schätzung Monatsende:  ")
-        << hoursText(f.estimatedMinutes) << ", " << TrafficText(f.estimatedBytes / 1024) << "\n"
+        << hoursText(f.estimatedMinutes) << ", " << TrafficText(f.estimatedBytes / 1024)
+        << ", Betrag " << Fixed2(static_cast<long double>(f.estimatedCents) / 100) << "\n"
         << "Zeitlimit:             " << limitLine(LimitKind::Time, f.stand.time, f.stand) << "\n"
         << "Trafficlimit:          " << limitLine(LimitKind::Traffic, f.stand.traffic, f.stand)
         << "\n";
@@ -177,6 +198,7 @@ std::string reportJson(const std::string& logFile, const std::string& dateText,
         << "  \"traffic_bytes\": " << whole(f.bytes) << ",\n"
         << "  \"schaetzung_minuten\": " << whole(f.estimatedMinutes) << ",\n"
         << "  \"schaetzung_traffic_bytes\": " << whole(f.estimatedBytes) << ",\n"
+        << "  \"schaetzung_betrag_cent\": " << f.estimatedCents << ",\n"
         << "  \"zeitlimit\": " << limitJson(s.time, s, "minuten", 1) << ",\n"
         << "  \"trafficlimit\": " << limitJson(s.traffic, s, "bytes", 1024) << "\n"
         << "}\n";
@@ -230,6 +252,9 @@ int runReport(const ReportRequest& request, SettingsStore& settings, Clock& cloc
         readBillingDay(settings::read(settings, settings::kBillingDay));
     form1.state.BillingDay = static_cast<std::uint8_t>(billingDay.day);
     if (!billingDay.problem.empty()) err << billingDay.problem << '\n';
+    // The journal is of the log the program keeps; another file has no connection under way.
+    if (name == settings::read(settings, settings::kLogFileName))
+        takeConnectionUnderWay(settings, form1);
 
     const MonthFigures figures = monthFiguresOf(program);
     if (request.json) {

@@ -39,6 +39,18 @@ std::string dailyBudgetText(Program& program) {
     return dailyBudgetText(monthStandOf(program));
 }
 
+std::string limitDateText(const LimitStand& limit, const MonthStand& stand) {
+    const std::optional<CalendarDate> day = limitReachedOn(limit, stand);
+    if (!day) return {};
+    return "Limit voraussichtlich erreicht am " + twoDigits(static_cast<unsigned>(day->day)) + "." +
+           twoDigits(static_cast<unsigned>(day->month)) + ".";
+}
+
+std::string limitDateWithYear(const LimitStand& limit, const MonthStand& stand) {
+    const std::optional<CalendarDate> day = limitReachedOn(limit, stand);
+    return day ? dateTextOf(*day) : std::string();
+}
+
 WarningText warningText(LimitKind kind, int threshold, const MonthStand& stand) {
     const bool time = kind == LimitKind::Time;
     const LimitStand& limit = time ? stand.time : stand.traffic;
@@ -51,6 +63,8 @@ WarningText warningText(LimitKind kind, int threshold, const MonthStand& stand) 
                                          stand.period.lastDayText() + " "
                                    : ", bis zum Monatsende ") +
                 amountText(kind, perDayLeft(limit, stand)) + " pro Tag.";
+    const std::string reached = limitDateText(limit, stand);
+    if (!reached.empty()) text.body += "\n" + reached;
     return text;
 }
 

@@ -19,8 +19,15 @@ namespace minzaro {
 [[nodiscard]] std::string dailyBudgetText(const MonthStand& stand);
 [[nodiscard]] std::string dailyBudgetText(Program& program);
 
-// The text of an early warning: how much is used, how much is left, and how much
-// per day is left to the month's end.
+// "Limit voraussichtlich erreicht am 05.01.": the day limitReachedOn gives, or empty
+// when there is none.
+[[nodiscard]] std::string limitDateText(const LimitStand& limit, const MonthStand& stand);
+// The same day as "05.01.2027", for a report that is read beside other months.
+[[nodiscard]] std::string limitDateWithYear(const LimitStand& limit, const MonthStand& stand);
+
+// The text of an early warning: how much is used, how much is left, how much per day
+// is left to the month's end, and the day the limit will be reached at this pace when
+// that comes before the end.
 struct WarningText {
     std::string title;
     std::string body;

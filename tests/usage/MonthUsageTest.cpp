@@ -45,6 +45,36 @@ TEST(DailyBudget, names_each_limit_that_is_on_and_nothing_without_one) {
     EXPECT_EQ(dailyBudgetText(rig.program), "Tagesbudget: 0:15 h, 512.00 KByte");
 }
 
+// At the average per day so far, including today as a whole day, as the estimate does.
+TEST(LimitForecast, names_the_day_the_pace_reaches_a_limit_before_the_end) {
+    struct Case {
+        const char* date;
+        int billingDay;
+        long double used;  // of a limit of 600
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"11.12.2026", 0, 360, "Limit voraussichtlich erreicht am 19.12."},  // 18.3 days
+        {"11.12.2026", 0, 599, "Limit voraussichtlich erreicht am 12.12."},  // never today
+        {"10.12.2026", 0, 194, "Limit voraussichtlich erreicht am 31.12."},  // 30.9 days
+        {"10.12.2026", 0, 190, ""},  // 31.6 days: after the month's end
+        {"11.12.2026", 0, 600, ""},  // reached already: the limit watch has said so
+        {"11.12.2026", 0, 0, ""},    // nothing used, no pace
+        // The billing period from the 15th runs into the next year.
+        {"20.12.2026", 15, 180, "Limit voraussichtlich erreicht am 03.01."},
+    };
+    for (const Case& c : cases) {
+        MonthStand stand;
+        stand.period = billingPeriodOf(c.date, c.billingDay);
+        dayOfMonth(c.date, stand.day, stand.daysInMonth, c.billingDay);
+        stand.today = calendarDateOf(c.date);
+        stand.time = {true, c.used, 600};
+        EXPECT_EQ(limitDateText(stand.time, stand), c.expected) << c.date << " " << double(c.used);
+        stand.time.on = false;
+        EXPECT_EQ(limitDateText(stand.time, stand), "") << "a limit that is off";
+    }
+}
+
 TEST(DailyUsage, sums_each_day_of_the_month_from_the_log) {
     const std::vector<std::string> log = {
         "01.12.2026   08:00:00   09:30:00   01:30 1.50 MByte",

@@ -113,6 +113,58 @@ TEST(Report, counts_no_line_dated_after_its_day) {
     }
 }
 
+// The running program journals the connection under way ("tz", "tz1"). The report
+// counts it when it began on the report's day, and only once: a journal whose close
+// reached the log (killed before it emptied the journal) is the logged line.
+TEST(Report, counts_the_journalled_connection_of_today_once) {
+    const std::string journal = "11.12.2026   14:00:00   15:15:00   01:15";
+    struct Case {
+        const char* what;
+        std::string entry;       // "tz"
+        const char* loggedLine;  // in the log besides its four lines, or none
+        int minutes;             // the log's 360 and what counts of the connection
+        const char* log = "";    // the stored log, or a copy of it under another name
+    };
+    const Case cases[] = {
+        {"today", journal, nullptr, 360 + 75},
+        {"yesterday", "10.12.2026   14:00:00   15:15:00   01:15", nullptr, 360},
+        {"logged as journalled", journal, "11.12.2026   14:00:00   15:15:00   01:15 250.00 MByte",
+         360 + 75},
+        {"logged a second later", journal, "11.12.2026   14:00:00   15:15:01   01:16 250.01 MByte",
+         360 + 76},
+        {"another log", journal, nullptr, 360, "dez2.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportRig rig;
+        if (c.loggedLine) {
+            std::vector<std::string> log = {
+                "01.12.2026   08:00:00   09:30:00   01:30 150.00 MByte",
+                "02.12.2026   20:00:00   21:15:00   01:15 1.20 GByte",
+                "05.12.2026   10:00:00   10:45:00   00:45 300.00 MByte",
+                "10.12.2026   09:00:00   11:30:00   02:30 512.00 KByte",
+                c.loggedLine,
+            };
+            std::ofstream file(rig.dir.path() / "dez.log", std::ios::binary);
+            file << storedFormOf(log, ScrambleKeyOf("dez.log"));
+        }
+        LinuxSettingsStore settings((rig.dir.path() / "config/traskel/minzaro.conf").string());
+        settings.write({{"tz", c.entry}, {"tz1", "250.00 MByte"}});
+        if (*c.log != '\0')
+            std::filesystem::copy_file(rig.dir.path() / "dez.log", rig.dir.path() / c.log);
+        const ProgramRun run =
+            runMinzaro(rig.dir, std::string("--bericht --json --stand 11.12.2026 ") + c.log);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\"minuten\": " + std::to_string(c.minutes) + ","),
+                  std::string::npos)
+            << run.out;
+        // The report only reads: the journal stays for the program's own restore.
+        EXPECT_EQ(LinuxSettingsStore((rig.dir.path() / "config/traskel/minzaro.conf").string())
+                      .read("tz"),
+                  c.entry);
+    }
+}
+
 TEST(Report, says_why_when_there_is_no_log_to_read) {
     struct Case {
         const char* args;

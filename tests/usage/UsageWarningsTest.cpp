@@ -68,9 +68,11 @@ TEST(UsageWarnings, the_note_tells_what_is_used_left_and_left_per_day) {
     w.useMinutes(480);
     w.warnings.check();
     ASSERT_EQ(w.notifier.notes.size(), 1U);
-    // 120 minutes over the 21 days from the 11th to the 31st: 5 minutes a day.
+    // 120 minutes over the 21 days from the 11th to the 31st: 5 minutes a day. At 480
+    // minutes in 11 days the 600 are reached after 13.75 days.
     EXPECT_EQ(w.notifier.notes[0].body,
-              "Verbraucht: 8:00 h von 10:00 h.\nÜbrig: 2:00 h, bis zum Monatsende 0:05 h pro Tag.");
+              "Verbraucht: 8:00 h von 10:00 h.\nÜbrig: 2:00 h, bis zum Monatsende 0:05 h pro "
+              "Tag.\nLimit voraussichtlich erreicht am 14.12.");
 }
 
 TEST(UsageWarnings, a_log_past_both_thresholds_at_start_says_so_once) {
@@ -234,7 +236,7 @@ TEST(UsageWarnings, traffic_warns_on_the_sum_the_limit_watch_uses) {
     EXPECT_EQ(w.notifier.notes[0].title, "Minzaro: 80 % des Traffics verbraucht");
     EXPECT_EQ(w.notifier.notes[0].body,
               "Verbraucht: 8.00 MByte von 10.00 MByte.\nÜbrig: 2.00 MByte, bis zum Monatsende "
-              "97.52 KByte pro Tag.");
+              "97.52 KByte pro Tag.\nLimit voraussichtlich erreicht am 14.12.");
 }
 
 TEST(UsageWarnings, a_raised_limit_rearms_the_marks_above_its_new_share) {

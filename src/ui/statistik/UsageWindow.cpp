@@ -166,8 +166,8 @@ UsageWindow::UsageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(buttons);
 
     // While shown, the window follows the log: a connection that ends, a new day,
-    // changed limits. Asking costs a few comparisons; the figures are worked out
-    // again only when something changed.
+    // changed limits, and every ten seconds the connection under way. Asking costs a
+    // few comparisons; the figures are worked out again only when the revision says so.
     follow_ = new QTimer(this);
     follow_->setInterval(1000);
     connect(follow_, &QTimer::timeout, this, [this] {

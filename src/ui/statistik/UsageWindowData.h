@@ -15,7 +15,8 @@ QT_END_NAMESPACE
 namespace minzaro::ui {
 
 // One measure of the shown days in the chart's unit: per day, the limit (none while
-// it is off or for a period that is over) and the estimate at the shown days' end.
+// it is off; an earlier period shows today's) and the estimate at the shown days' end
+// (none for a period that is over).
 struct UsageChart {
     QString title;
     QString unit;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "log/BillingPeriod.h"
+#include "model/NumberReading.h"
 #include "model/TrafficText.h"
 #include "usage/DailyUsage.h"
 #include "usage/LogCsv.h"
@@ -16,29 +17,54 @@ namespace minzaro::ui {
 namespace {
 
 constexpr long double kMinutesPerHour = 60;
-constexpr long double kKByteInMByte = 1024;
 constexpr long double kBytesInMByte = 1024.0L * 1024.0L;
+constexpr long double kBytesInGByte = 1024.0L * kBytesInMByte;
 
 QString qText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The earlier of the days on which a limit will be reached at this pace, as its text.
+std::string firstLimitDateText(const MonthStand& stand) {
+    const auto time = limitReachedOn(stand.time, stand);
+    const auto traffic = limitReachedOn(stand.traffic, stand);
+    if (time && (!traffic || *time <= *traffic)) return limitDateText(stand.time, stand);
+    return limitDateText(stand.traffic, stand);
+}
+
+// Every figure in one sentence counts the same lines, the connection under way among
+// them while one is: the limit watch's sums, and the costs of the same lines.
 QString summaryOf(const MonthFigures& f) {
-    const bool period = f.stand.period.on();
-    QString text = QStringLiteral("Durchschnitt pro Tag: %1 h, über %2 %3 h.  ")
-                       .arg(qText(f.averageText),
+    const MonthStand& s = f.stand;
+    const bool period = s.period.on();
+    const auto minutes = static_cast<long double>(f.minutes);
+    QString text = QStringLiteral("Durchschnitt pro Tag: %1, über %2 %3.  ")
+                       .arg(qText(hoursText(minutes / std::max(s.day, 1))),
                             period ? QStringLiteral("den ganzen Zeitraum")
                                    : QStringLiteral("den ganzen Monat"),
-                            qText(f.monthAverageText).remove('(').remove(')'));
-    text += QStringLiteral("Gesamt: %1 h, %2, Betrag %3.\n")
-                .arg(qText(f.hoursText), qText(f.trafficText), qText(f.amountText));
+                            qText(hoursText(minutes / std::max(s.daysInMonth, 1))));
+    text += QStringLiteral("%1: %2, %3, Betrag %4.\n")
+                .arg(f.openLine ? QStringLiteral("Gesamt mit der laufenden Verbindung")
+                                : QStringLiteral("Gesamt"),
+                     qText(hoursText(minutes)), qText(TrafficText(s.traffic.used)),
+                     qText(f.amountText));
     text +=
-        QStringLiteral("Schätzung bis %1: %2, %3.")
-            .arg(period ? qText(f.stand.period.lastDayText()) : QStringLiteral("Monatsende"),
-                 qText(hoursText(f.estimatedMinutes)), qText(TrafficText(f.estimatedBytes / 1024)));
-    const std::string budget = dailyBudgetText(f.stand);
+        QStringLiteral("Schätzung bis %1: %2, %3, Betrag %4.")
+            .arg(period ? qText(s.period.lastDayText()) : QStringLiteral("Monatsende"),
+                 qText(hoursText(f.estimatedMinutes)), qText(TrafficText(f.estimatedBytes / 1024)),
+                 qText(Fixed2(static_cast<long double>(f.estimatedCents) / 100)));
+    const std::string budget = dailyBudgetText(s);
     if (!budget.empty()) text += QStringLiteral("  ") + qText(budget) + ".";
+    const std::string reached = firstLimitDateText(s);
+    if (!reached.empty()) text += QStringLiteral("  ") + qText(reached);
     return text;
+}
+
+// A chart's title, with the day its limit will be reached at this pace.
+QString chartTitle(const QString& title, const LimitStand& limit, const MonthStand& stand,
+                   bool current) {
+    const std::string reached = current ? limitDateText(limit, stand) : std::string();
+    return reached.empty() ? title : QStringLiteral("%1 (%2)").arg(title, qText(reached));
 }
 
 QString pastSummaryOf(const QString& period, const PeriodDays& days) {
@@ -80,16 +106,25 @@ QStringList periodChoices(const TForm1& form1) {
     return choices;
 }
 
+// While a connection is up its figures grow each second; the window follows them
+// every ten seconds of the clock, which is as often as a bar or a sentence changes
+// enough to read, and at once when the log, the day or the limits change.
+QString liveRevisionOf(const TForm1& form1) {
+    if (form1.state.EntryOpen != 1) return {};
+    return qText(form1.form.Edit3.text() + " " + form1.state.TimeText.substr(0, 7));
+}
+
 QString revisionOf(Program& program) {
     const TForm1& form1 = program.Form1;
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
         .arg(form1.form.Memo1.revision())
         .arg(qText(form1.state.DateText))
         .arg(form1.state.BillingDay)
         .arg(form1.state.TimeLimitOn)
         .arg(program.AboutBox1.TimeLimitHours)
         .arg(form1.state.TrafficLimitOn)
-        .arg(program.AboutBox3.TrafficLimitMByte);
+        .arg(program.AboutBox3.TrafficLimitMByte)
+        .arg(liveRevisionOf(form1));
 }
 
 void writeLogCsv(const std::vector<std::string>& lines, const QString& path) {
@@ -107,27 +142,37 @@ void writeLogCsv(const std::vector<std::string>& lines, const QString& path) {
 
 }  // namespace
 
+TrafficUnit trafficUnitFor(long double topBytes) {
+    if (topBytes >= kBytesInGByte) return {QStringLiteral("GByte"), kBytesInGByte};
+    return {QStringLiteral("MByte"), kBytesInMByte};
+}
+
 UsageWindowData usageWindowDataOf(Program& program, HandlerGuard& guard, int period) {
     const MonthFigures figures = monthFiguresOf(program);
+    const MonthStand& stand = figures.stand;
     const TForm1& form1 = program.Form1;
     const QStringList choices = periodChoices(form1);
     period = std::clamp(period, 0, static_cast<int>(choices.size()) - 1);
-    const PeriodDays days =
-        periodDays(form1.form.Memo1.items(), form1.state.DateText, form1.state.BillingDay, period);
+    const PeriodDays days = periodDays(linesWithOpenConnection(form1), form1.state.DateText,
+                                       form1.state.BillingDay, period);
     const bool current = period == 0;
+    const long double estimatedBytes = current ? figures.estimatedBytes : 0;
+    // The axis reaches the highest of the bars' sum, the estimate and the limit.
+    const TrafficUnit unit = trafficUnitFor(
+        std::max({days.bytes, estimatedBytes, stand.traffic.on ? stand.traffic.limit * 1024 : 0}));
     UsageWindowData data{
-        .time = {QStringLiteral("Online-Zeit"),
+        .time = {chartTitle(QStringLiteral("Online-Zeit"), stand.time, stand, current),
                  QStringLiteral("Stunden"),
                  {},
-                 current && figures.stand.time.on,
-                 static_cast<double>(figures.stand.time.limit / kMinutesPerHour),
+                 stand.time.on,
+                 static_cast<double>(stand.time.limit / kMinutesPerHour),
                  current ? static_cast<double>(figures.estimatedMinutes / kMinutesPerHour) : 0},
-        .traffic = {QStringLiteral("Traffic"),
-                    QStringLiteral("MByte"),
+        .traffic = {chartTitle(QStringLiteral("Traffic"), stand.traffic, stand, current),
+                    unit.name,
                     {},
-                    current && figures.stand.traffic.on,
-                    static_cast<double>(figures.stand.traffic.limit / kKByteInMByte),
-                    current ? static_cast<double>(figures.estimatedBytes / kBytesInMByte) : 0},
+                    stand.traffic.on,
+                    static_cast<double>(stand.traffic.limit * 1024 / unit.bytes),
+                    static_cast<double>(estimatedBytes / unit.bytes)},
         .dayLabels = {},
         .today = days.today,
         .summary = current ? summaryOf(figures) : pastSummaryOf(choices.at(period), days),
@@ -147,7 +192,7 @@ UsageWindowData usageWindowDataOf(Program& program, HandlerGuard& guard, int per
     };
     for (std::size_t i = 0; i < days.perDay.size(); ++i) {
         data.time.perDay.push_back(static_cast<double>(days.perDay[i].minutes) / 60.0);
-        data.traffic.perDay.push_back(static_cast<double>(days.perDay[i].bytes / kBytesInMByte));
+        data.traffic.perDay.push_back(static_cast<double>(days.perDay[i].bytes / unit.bytes));
         data.dayLabels << dayLabel(days.dates[i]);
     }
     return data;

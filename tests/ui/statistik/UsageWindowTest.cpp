@@ -128,11 +128,13 @@ TEST(UsageWindow, opens_from_the_options_menu_with_the_sums_and_the_limit_on_one
 
     QChart* traffic = chart(*window, 1);
     const auto trafficSets = qobject_cast<QStackedBarSeries*>(traffic->series().at(0))->barSets();
-    EXPECT_NEAR(trafficSets.at(1)->at(11), 800.0, 1e-6);  // MByte on the 12th
+    // The limit of 4 GByte puts the axis in GByte: 800 MByte on the 12th.
+    EXPECT_EQ(traffic->axes(Qt::Vertical).at(0)->titleText().toStdString(), "GByte");
+    EXPECT_NEAR(trafficSets.at(1)->at(11), 800.0 / 1024, 1e-9);
     const QString summary = window->findChild<QLabel*>(QStringLiteral("Zusammenfassung"))->text();
     EXPECT_TRUE(summary.startsWith(QStringLiteral("Durchschnitt pro Tag: ")))
         << summary.toStdString();
-    EXPECT_TRUE(summary.contains(QStringLiteral("Gesamt: 10.25 h"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Gesamt: 10:15 h"))) << summary.toStdString();
 
     // Chosen again, the window shows the log as it stands now, in the same window.
     m.rig.state.TrafficLimitOn = 0;
@@ -188,7 +190,7 @@ TEST(UsageWindow, counts_what_the_limit_watch_counts_and_offers_the_earlier_peri
             for (const double day : chosen.time.perDay)
                 hours += day;
             EXPECT_DOUBLE_EQ(hours, c.hours[static_cast<std::size_t>(i)]) << i;
-            EXPECT_EQ(chosen.time.limitOn, i == 0) << "an earlier period is over";
+            EXPECT_TRUE(chosen.time.limitOn) << "every period compares with the limit";
         }
         // The current choice's sum is the limit watch's.
         double hours = 0;
@@ -242,7 +244,7 @@ TEST(UsageWindow, the_limits_the_budget_berechnen_and_the_window_agree_on_the_pe
     EXPECT_DOUBLE_EQ(hours * 60, static_cast<double>(minutes));
     EXPECT_EQ(data.dayLabels.value(0).toStdString(), "15.11.");
     EXPECT_EQ(data.today, 30);
-    EXPECT_TRUE(data.summary.contains(QStringLiteral("Gesamt: 15.50 h")))
+    EXPECT_TRUE(data.summary.contains(QStringLiteral("Gesamt: 15:30 h")))
         << data.summary.toStdString();
 }
 
@@ -345,19 +347,171 @@ TEST(UsageWindow, a_module_that_cannot_be_loaded_is_reported_and_breaks_nothing)
     }
 }
 
+namespace {
+
+// The rig's month with a connection under way since 20:00 of the 17th: 1:15 h and
+// 1.25 GByte so far. The tick opened it from the clock; the limits are the rig's, the
+// tariff 2.5 cents a minute at any hour.
+void connectAt2000(UsageWindowRig& m) {
+    std::vector<std::pair<std::string, std::string>> tariff = {
+        {"aktiv1", "1"}, {"zeit_von1", "00:00"}, {"zeit_bis1", "00:00"}, {"preis1", "2.5"}};
+    for (int column = 1; column <= 7; ++column)
+        tariff.emplace_back("wt1-" + std::to_string(column), "1");
+    m.rig.settings.write(tariff);
+    m.rig.clock.set("17.12.2026", "20:00:00");
+    m.rig.goOnline();
+    ASSERT_EQ(m.rig.state.EntryOpen, 1);
+    m.rig.state.TimeLimitOn = 1;
+    m.rig.program.AboutBox1.TimeLimitHours = 20;
+    m.rig.state.TrafficLimitOn = 1;
+    m.rig.program.AboutBox3.TrafficLimitMByte = 4096;
+    m.rig.clock.set("17.12.2026", "21:15:00");
+    m.rig.tick();
+    m.rig.state.ClockHours = 1;
+    m.rig.state.ClockMinutes = 15;
+    m.rig.state.TrafficTotal = 1.25L * 1024 * 1024;
+}
+
+double todaysBar(QWidget& window, int chartIndex) {
+    const auto sets =
+        qobject_cast<QStackedBarSeries*>(chart(window, chartIndex)->series().at(0))->barSets();
+    return sets.at(1)->at(16);
+}
+
+// Runs the event loop until done() holds, at most for the time given.
+template <typename Done>
+bool waitUntil(int milliseconds, Done done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        if (done()) return true;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return done();
+}
+
+}  // namespace
+
+// The log holds 10:15 h and 2.51 GByte up to the 16th; with the connection under way
+// every figure of the window counts 11:30 h and 3.76 GByte.
+TEST(UsageWindow, the_connection_under_way_counts_in_todays_bar_every_sentence_and_the_estimate) {
+    UsageWindowRig m;
+    connectAt2000(m);
+    const ui::UsageWindowData data = ui::usageWindowDataOf(m.rig.program, m.guard);
+    EXPECT_DOUBLE_EQ(data.time.perDay.at(16), 1.25);
+    EXPECT_EQ(data.traffic.unit.toStdString(), "GByte");
+    EXPECT_NEAR(data.traffic.perDay.at(16), 1.25, 1e-9);
+    // 690 minutes in 17 days: about 20:58 h by the 31st, past the 20 hours.
+    EXPECT_NEAR(data.time.estimate, 690.0 / 60 * 31 / 17, 1e-9);
+    const QString& summary = data.summary;
+    for (const char* part : {
+             "Durchschnitt pro Tag: 0:40 h, über den ganzen Monat 0:22 h.",
+             // 690 minutes at 2.5 cents, and that share of the month at this pace.
+             "Gesamt mit der laufenden Verbindung: 11:30 h, 3.76 GByte, Betrag 17.25.",
+             "Schätzung bis Monatsende: 20:58 h, 6.86 GByte, Betrag 31.46.",
+             // 4096 MByte less 3851.30 over the 15 days left, today included.
+             "Tagesbudget: 0:34 h, 16.31 MByte.",
+             // The traffic reaches its limit first: 4096 / (3851.30 / 17) is 18.08 days.
+             "Limit voraussichtlich erreicht am 19.12.",
+         }) {
+        EXPECT_TRUE(summary.contains(QString::fromUtf8(part))) << part << "\n"
+                                                               << summary.toStdString();
+    }
+    EXPECT_EQ(data.time.title.toStdString(),
+              "Online-Zeit (Limit voraussichtlich erreicht am 30.12.)");
+    EXPECT_EQ(data.traffic.title.toStdString(),
+              "Traffic (Limit voraussichtlich erreicht am 19.12.)");
+    // What the tray's tooltip says of the budget counts it too.
+    EXPECT_EQ(dailyBudgetText(m.rig.program), "Tagesbudget: 0:34 h, 16.31 MByte");
+}
+
+// A window opened before connecting takes the connection in as soon as it opens, then
+// follows it every ten seconds of the clock, not every second.
+TEST(UsageWindow, an_open_window_follows_the_connection_under_way_every_ten_seconds) {
+    UsageWindowRig m;
+    m.rig.clock.set("17.12.2026", "20:00:00");
+    ui::showUsageWindow(m.rig.program, m.guard, &m.window_);
+    QWidget* window = m.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_DOUBLE_EQ(todaysBar(*window, 1), 0.0);
+
+    m.rig.connection.dialConnections = 1;
+    ASSERT_TRUE(waitUntil(3000, [&] { return m.rig.state.EntryOpen == 1; }));
+    m.rig.state.TrafficTotal = 300.0L * 1024;
+    m.rig.clock.set("17.12.2026", "20:00:10");
+    // The rig's limit of 4096 MByte puts the axis in GByte.
+    const auto shows = [&](double mbyte) {
+        return std::abs(todaysBar(*window, 1) - mbyte / 1024) < 1e-9;
+    };
+    EXPECT_TRUE(waitUntil(3000, [&] { return shows(300); })) << todaysBar(*window, 1);
+
+    // Within the same ten seconds the window keeps what it shows.
+    m.rig.state.TrafficTotal = 400.0L * 1024;
+    m.rig.clock.set("17.12.2026", "20:00:19");
+    EXPECT_FALSE(waitUntil(2500, [&] { return shows(400); }));
+    m.rig.clock.set("17.12.2026", "20:00:20");
+    EXPECT_TRUE(waitUntil(3000, [&] { return shows(400); })) << todaysBar(*window, 1);
+}
+
+// The traffic axis is in MByte below 1 GByte and in GByte from 1 GByte on, whatever
+// reaches that high: the bars' sum, the estimate or the limit.
+TEST(UsageWindow, the_traffic_axis_turns_to_gbyte_at_one_gbyte) {
+    struct Case {
+        const char* traffic;  // of the one line, on the month's last day
+        int limitMByte;       // 0: off
+        const char* unit;
+        double bar;
+    };
+    const Case cases[] = {
+        {"512.00 KByte", 0, "MByte", 0.5},      {"1023.99 MByte", 0, "MByte", 1023.99},
+        {"1.00 GByte", 0, "GByte", 1.0},        {"2.50 GByte", 0, "GByte", 2.5},
+        {"100.00 MByte", 1023, "MByte", 100.0}, {"100.00 MByte", 2048, "GByte", 100.0 / 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.traffic + std::string(" ") + std::to_string(c.limitMByte));
+        UsageWindowRig m;
+        m.rig.state.DateText = "31.12.2026";  // the estimate is what is used
+        m.rig.form.Memo1.assign(
+            {std::string("31.12.2026   08:00:00   09:00:00   01:00 ") + c.traffic});
+        m.rig.state.TrafficLimitOn = c.limitMByte > 0 ? 1 : 0;
+        m.rig.program.AboutBox3.TrafficLimitMByte = c.limitMByte;
+        const ui::UsageWindowData data = ui::usageWindowDataOf(m.rig.program, m.guard);
+        EXPECT_EQ(data.traffic.unit.toStdString(), c.unit);
+        EXPECT_NEAR(data.traffic.perDay.back(), c.bar, 1e-9);
+    }
+}
+
+TEST(UsageWindow, an_earlier_period_is_drawn_against_the_limit) {
+    UsageWindowRig m;
+    m.rig.form.Memo1.add("20.11.2026   08:00:00   09:00:00   01:00 10.00 MByte");
+    ui::showUsageWindow(m.rig.program, m.guard, &m.window_);
+    auto* choice = m.window()->findChild<QComboBox*>(QStringLiteral("Zeitraum"));
+    ASSERT_EQ(choice->itemText(1).toStdString(), "November 2026");
+    choice->setCurrentIndex(1);
+    emit choice->activated(1);
+    for (const int index : {0, 1}) {
+        QChart* shown = chart(*m.window(), index);
+        EXPECT_EQ(seriesNames(shown), (std::vector<std::string>{"", "Limit"}))
+            << "no estimate for a month that is over";
+    }
+    auto* limit = qobject_cast<QLineSeries*>(chart(*m.window(), 1)->series().at(1));
+    EXPECT_DOUBLE_EQ(limit->at(0).y(), 4.0);  // 4096 MByte on a GByte axis
+}
+
 // Leaves pictures of the window in the folder MINZARO_SCREENSHOTS names, for the
-// README: a month of data, an empty month, and a log of several months with a
-// billing day. scripts/screenshot-statistik.sh runs it under Xvfb.
+// README: a month of data, an empty month, a log of several months with a billing
+// day, and a month with a connection under way. scripts/screenshot-statistik.sh runs it under Xvfb.
 TEST(UsageWindow, DISABLED_screenshot) {
     const QString folder = qEnvironmentVariable("MINZARO_SCREENSHOTS");
     if (folder.isEmpty()) GTEST_SKIP() << "MINZARO_SCREENSHOTS names no folder";
     struct Picture {
         const char* file;
-        std::function<void(Rig&)> log;
+        std::function<void(UsageWindowRig&)> log;
         int period = 0;
     };
     // Three months of evenings, the last one up to today, the 17th.
-    const auto threeMonths = [](Rig& rig) {
+    const auto threeMonths = [](UsageWindowRig& m) {
+        Rig& rig = m.rig;
         std::vector<std::string> lines;
         const char* months[] = {"10", "11", "12"};
         for (int m = 0; m < 3; ++m) {
@@ -372,19 +526,20 @@ TEST(UsageWindow, DISABLED_screenshot) {
         rig.form.Memo1.assign(lines);
     };
     const Picture pictures[] = {
-        {"statistik.png", [](Rig&) {}},
-        {"statistik-leer.png", [](Rig& rig) { rig.form.Memo1.clear(); }},
+        {"statistik.png", [](UsageWindowRig&) {}},
+        {"statistik-leer.png", [](UsageWindowRig& m) { m.rig.form.Memo1.clear(); }},
         {"statistik-monate.png", threeMonths},
         {"statistik-zeitraum.png",
-         [&](Rig& rig) {
-             threeMonths(rig);
-             rig.state.BillingDay = 15;
+         [&](UsageWindowRig& m) {
+             threeMonths(m);
+             m.rig.state.BillingDay = 15;
          },
          1},
+        {"statistik-verbindung.png", [](UsageWindowRig& m) { connectAt2000(m); }},
     };
     for (const Picture& picture : pictures) {
         UsageWindowRig m;
-        picture.log(m.rig);
+        picture.log(m);
         ui::showUsageWindow(m.rig.program, m.guard, &m.window_);
         if (picture.period > 0) {
             auto* choice = m.window()->findChild<QComboBox*>(QStringLiteral("Zeitraum"));
