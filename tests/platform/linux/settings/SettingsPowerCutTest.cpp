@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "fakes/TempDir.h"
 #include "platform/linux/settings/LinuxSettingsStore.h"
 
 #ifndef MINZARO_BLOCK_RECORDER
@@ -60,6 +59,27 @@ std::string missingForTheRecording() {
     return {};
 }
 
+// The images are rebuilt many times: in memory where the machine has a tmpfs for it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "minzaro-cut-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
 struct Request {
     bool flush = false;
     std::uint64_t offset = 0;
@@ -88,7 +108,7 @@ std::vector<Request> readRecording(const std::string& path) {
 // cache, mounted on `at`; everything undone in reverse at the end.
 class RecordedDisk {
 public:
-    RecordedDisk(const TempDir& dir, const std::string& image, const std::string& at)
+    RecordedDisk(const ScratchDir& dir, const std::string& image, const std::string& at)
         : fuse_(dir.file("fuse")), at_(at) {
         fs::create_directories(fuse_);
         recorder_ = ::fork();
@@ -99,7 +119,8 @@ public:
         }
         for (int i = 0; i < 500 && !fs::exists(fuse_ + "/disk"); ++i)
             std::this_thread::sleep_for(10ms);
-        FILE* out = ::popen(("losetup --direct-io=on --find --show " + fuse_ + "/disk").c_str(), "r");
+        FILE* out =
+            ::popen(("losetup --direct-io=on --find --show " + fuse_ + "/disk").c_str(), "r");
         char name[64] = {};
         if (out != nullptr && std::fgets(name, sizeof name, out) != nullptr) loop_ = name;
         if (out != nullptr) ::pclose(out);
@@ -147,7 +168,7 @@ struct Found {
     std::string problem;
 };
 
-Found mountAndRead(const TempDir& dir, const std::string& image) {
+Found mountAndRead(const ScratchDir& dir, const std::string& image) {
     const std::string at = dir.file("check");
     fs::create_directories(at);
     Found found;
@@ -182,14 +203,15 @@ TEST(SettingsPowerCut, every_state_a_cut_can_leave_holds_the_old_text_or_the_new
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TempDir dir;
+        const ScratchDir dir;
         const std::string base = dir.file("base.img");
         const std::string mnt = dir.file("mnt");
         fs::create_directories(mnt);
-        ASSERT_TRUE(run("truncate -s 16M " + base));
-        ASSERT_TRUE(run("mkfs.ext4 -q -F -b 4096 -E lazy_itable_init=0,lazy_journal_init=0,"
-                        "nodiscard " +
-                        base));
+        ASSERT_TRUE(run("truncate -s 8M " + base));
+        ASSERT_TRUE(
+            run("mkfs.ext4 -q -F -b 4096 -E lazy_itable_init=0,lazy_journal_init=0,"
+                "nodiscard " +
+                base));
         const std::string first = c.before +
                                   "[General]\ncount=30\ndatei-name=/home/anna/minzaro/juni.log\n"
                                   "[Notizen]\ntext=bitte nicht l\xC3\xB6schen\n";
@@ -262,8 +284,8 @@ TEST(SettingsPowerCut, every_state_a_cut_can_leave_holds_the_old_text_or_the_new
             check(alone, "request " + std::to_string(k) + " alone since the last flush");
         }
         EXPECT_EQ(damaged, 0u) << "of " << states << " states";
-        std::printf("[          ] %s: %zu requests, %zu distinct states\n", c.name,
-                    requests.size(), states);
+        std::printf("[          ] %s: %zu requests, %zu distinct states\n", c.name, requests.size(),
+                    states);
     }
 }
 
