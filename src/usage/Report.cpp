@@ -132,6 +132,8 @@ void keepLinesUpTo(MainForm& form, const std::string& dateText) {
         if (!date || *date <= *day) kept.push_back(line);
     }
     if (kept.size() != form.Memo1.size()) form.Memo1.assign(std::move(kept));
+}
+
 // The connection the running program journals counts when it began on the report's
 // day: a journal of another day is a run that ended without its close, logged at the
 // next start, and no part of the day reported on. One the log holds already (a close
