@@ -39,6 +39,11 @@ void BillingDialog::Load() {
     Edit1.setText(day > 0 ? std::to_string(day) : "1");
     showDayBox();
     CheckBox2.setChecked(settings::readFlag(settings_, settings::kCountSent));
+    LoadHangUpSwitch();
+}
+
+void BillingDialog::LoadHangUpSwitch() {
+    HangUpAtLimit.setChecked(settings::readFlag(settings_, settings::kTimeLimitHangUp));
 }
 
 void BillingDialog::OKButtonClick() {
@@ -61,6 +66,11 @@ void BillingDialog::OKButtonClick() {
     const std::string sentText = settings::flagText(CheckBox2.checked());
     if (storedSent ? *storedSent != sentText : CheckBox2.checked())
         values.emplace_back(settings::kCountSent.key, sentText);
+    const std::optional<std::string> storedHangUp =
+        settings::find(settings_, settings::kTimeLimitHangUp);
+    const bool hangUp = HangUpAtLimit.checked();
+    if (storedHangUp ? settings::isOn(*storedHangUp) != hangUp : hangUp)
+        values.emplace_back(settings::kTimeLimitHangUp.key, settings::flagText(hangUp));
     if (!values.empty()) settings_.write(values);
     state_.BillingDay = static_cast<std::uint8_t>(day);
     Edit1.setText(day > 0 ? std::to_string(day) : Edit1.text());
@@ -72,6 +82,7 @@ void BillingDialog::Button1Click() {
 }
 
 void Abrechnung1Click(BillingDialog& dialog, UserInterface& ui) {
+    dialog.LoadHangUpSwitch();
     do {
         dialog.DialogFailed = 0;
         dialog.DialogConfirmed = 0;

@@ -55,6 +55,12 @@ Unit7::Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
     bind(sent, model.CheckBox2, binding_, "CheckBox2Click");
     layout->addWidget(sent);
 
+    auto* hangUp =
+        new QCheckBox(QStringLiteral("Bei Erreichen eines Limits die Verbindung trennen"), this);
+    hangUp->setObjectName(QStringLiteral("HangUpAtLimit"));
+    bind(hangUp, model.HangUpAtLimit, binding_, "HangUpAtLimitClick");
+    layout->addWidget(hangUp);
+
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OKButton"));
