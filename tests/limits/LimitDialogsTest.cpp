@@ -123,7 +123,8 @@ TEST_F(LimitDialogs, first_timer_tick_loads_the_stored_values_once) {
         time.Timer1Timer();
         traffic.Timer1Timer();
     }
-    EXPECT_EQ(settings.reads, reads);
+    // Only the hang-up flag is read again, once a tick, for the watch to follow it.
+    EXPECT_EQ(settings.reads, reads + 100);
 }
 
 TEST_F(LimitDialogs, an_empty_store_loads_an_empty_box_and_unticked_boxes) {

@@ -31,8 +31,11 @@ using namespace std::chrono_literals;
 // namespace, and the test tells the program when one came or went, as the kernel would.
 struct HangingUpProgram : FakeDevices<RecordingUserInterface> {
     HangingUpProgram() {
-        settings.values = {{"stunden2", "1"},     {"schalter1a", "1"}, {"traffic-aktiv", "1"},
-                           {"schalter2", "1"},    {"dfue", "dfue*"}};
+        settings.values = {{"stunden2", "1"},
+                           {"schalter1a", "1"},
+                           {"traffic-aktiv", "1"},
+                           {"schalter2", "1"},
+                           {"dfue", "dfue*"}};
         program.Form1.form.Memo1.assign({"17.12.2026   09:00:00   10:00:00   00:10 2.00 MByte"});
     }
     void start() {
@@ -49,8 +52,8 @@ struct HangingUpProgram : FakeDevices<RecordingUserInterface> {
     FakeSettings settings;
     FakeConnection connection;
     LinuxHangUp lineHangUp{settings,
-                       {true, HangUpPppd({noPidFiles.file("{}.pid")}),
-                        HangUpNetworkManager(MockNetworkManager::connectionName())}};
+                           {true, HangUpPppd({noPidFiles.file("{}.pid")}),
+                            HangUpNetworkManager(MockNetworkManager::connectionName())}};
     Services services{clock, settings, connection, interfaces, lineHangUp, sound, ui};
     Program program{services};
     HandlerGuard guard{ui};
@@ -97,11 +100,17 @@ TEST(LimitHoldsOnTheBus, the_limits_message_says_what_network_manager_answered) 
         HangingUpProgram p;
         p.connection.dialConnections = 1;
         p.start();
-        ASSERT_TRUE(runEventLoopUntil([] { return openBoxes().size() == 1; }, 10s));
-        EXPECT_EQ(p.ui.texts, std::vector<std::string>{c.text});
+        std::vector<std::string> texts;
+        // A box runs its own event loop: the user's steps run inside it.
         UserScript user;
-        user.then([] { return true; }, answerTopBox);
-        ASSERT_TRUE(user.run(2s));
+        user.then([] { return openBoxes().size() == 1; },
+                  [&] {
+                      texts = p.ui.texts;
+                      answerTopBox();
+                  })
+            .then([] { return openBoxes().empty(); });
+        ASSERT_TRUE(user.run(10s));
+        EXPECT_EQ(texts, std::vector<std::string>{c.text});
     }
 }
 
@@ -121,38 +130,54 @@ TEST(LimitHoldsOnTheBus, a_second_connection_is_ended_while_the_box_stays_open) 
     HangingUpProgram p;
     p.connection.dialConnections = 1;
     p.start();
-    ASSERT_TRUE(runEventLoopUntil([] { return openBoxes().size() == 1; }, 10s));
-    EXPECT_EQ(nm.activeConnectionOf(firstDevice), QStringLiteral("/"));
-
-    // NetworkManager took the link down; the program sees it go, under the box.
-    first.reset();
-    p.setDialConnections(0);
-    ASSERT_TRUE(runEventLoopUntil([&] { return p.program.Form1.state.EntryOpen == 0; }, 5s));
-
-    // The user connects again over another modem.
-    NetnsTun second("dfue1");
-    second.up();
-    const QString secondDevice = nm.addActiveDialUp(QStringLiteral("dfue1"));
-    p.setDialConnections(1);
-    const auto connected = std::chrono::steady_clock::now();
-    const bool ended = runEventLoopUntil(
-        [&] { return nm.activeConnectionOf(secondDevice) == QStringLiteral("/"); }, 5s);
-    const auto took = std::chrono::steady_clock::now() - connected;
-    EXPECT_TRUE(ended) << "the second connection stayed up";
-    EXPECT_LT(took, 3s) << "the second connection was not ended at once";
-    EXPECT_EQ(openBoxes().size(), 1u) << "the limit's box stays, and no second one came";
-    EXPECT_EQ(p.ui.texts, std::vector<std::string>{
-                              "Deine Traffic ist erreicht und die Verbindung wurde getrennt."});
-
-    // Its answer shows in the status bar, not in a box.
-    ASSERT_TRUE(runEventLoopUntil(
-        [&] { return !p.program.Form1.watch.holdText().empty(); }, 3s));
-    EXPECT_EQ(p.program.Form1.form.StatusBar1.panel(1).rfind("Trafficlimit erreicht: Verbindung um ", 0),
-              0u)
-        << p.program.Form1.form.StatusBar1.panel(1);
+    bool firstEnded = false;
+    std::unique_ptr<NetnsTun> second;
+    QString secondDevice;
+    std::chrono::steady_clock::time_point connected;
+    std::chrono::steady_clock::duration took{};
+    std::size_t boxesWhenEnded = 0;
+    std::vector<std::string> textsWhenEnded;
+    std::string panel;
+    const auto& state = p.program.Form1.state;
+    // Every step runs inside the limit's box, which stays open until the last.
     UserScript user;
-    user.then([] { return true; }, answerTopBox);
-    ASSERT_TRUE(user.run(2s));
+    user.then([] { return openBoxes().size() == 1; },
+              [&] {
+                  firstEnded = nm.activeConnectionOf(firstDevice) == QStringLiteral("/");
+                  // NetworkManager took the link down; the program sees it go.
+                  first.reset();
+                  p.setDialConnections(0);
+              })
+        .then([&] { return state.EntryOpen == 0; },
+              [&] {
+                  // The user connects again over another modem.
+                  second = std::make_unique<NetnsTun>("dfue1");
+                  second->up();
+                  secondDevice = nm.addActiveDialUp(QStringLiteral("dfue1"));
+                  p.setDialConnections(1);
+                  connected = std::chrono::steady_clock::now();
+              })
+        .then([&] { return nm.activeConnectionOf(secondDevice) == QStringLiteral("/"); },
+              [&] {
+                  took = std::chrono::steady_clock::now() - connected;
+                  boxesWhenEnded = openBoxes().size();
+                  textsWhenEnded = p.ui.texts;
+              })
+        // Its answer shows in the status bar, not in a box.
+        .then([&] { return !p.program.Form1.watch.holdText().empty(); },
+              [&] {
+                  panel = p.program.Form1.form.StatusBar1.panel(1);
+                  answerTopBox();
+              })
+        .then([] { return openBoxes().empty(); });
+    ASSERT_TRUE(user.run(20s));
+
+    EXPECT_TRUE(firstEnded);
+    EXPECT_LT(took, 3s) << "the second connection was not ended at once";
+    EXPECT_EQ(boxesWhenEnded, 1u) << "the limit's box stays, and no second one came";
+    EXPECT_EQ(textsWhenEnded, std::vector<std::string>{
+                                  "Deine Traffic ist erreicht und die Verbindung wurde getrennt."});
+    EXPECT_EQ(panel.rfind("Trafficlimit erreicht: Verbindung um ", 0), 0u) << panel;
 }
 
 }  // namespace minzaro::test

@@ -430,6 +430,7 @@ TEST_F(LimitWatchAlarms, the_fired_flag_and_sound_come_before_the_message) {
     trafficLimit(0);
     rig.time.HangUpOnLimit = 1;
     state.EntryOpen = 1;
+    form.Edit3.setText("17.12.2026   09:00:00");
     w.check();
     EXPECT_EQ(looked, 1);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{

@@ -9,9 +9,9 @@
 #include "limits/BillingDialog.h"
 #include "limits/TAboutBox1.h"
 #include "tracking/HandlerGuard.h"
+#include "ui/LiveProgram.h"
 #include "ui/windows/QtUserInterface.h"
 #include "ui/windows/Unit7.h"
-#include "ui/LiveProgram.h"
 
 namespace minzaro::test {
 
@@ -47,7 +47,8 @@ TEST(Unit7Window, the_hang_up_switch_reaches_the_limit_watch) {
     QTimer::singleShot(0, [&] { Abrechnung1Click(model, ui); });
     ASSERT_TRUE(user.run(std::chrono::seconds(5)));
     ASSERT_TRUE(clicked);
-    runEventLoopUntil([&] { return !window.isVisible(); }, std::chrono::seconds(2));
+    static_cast<void>(
+        runEventLoopUntil([&] { return !window.isVisible(); }, std::chrono::seconds(2)));
 
     EXPECT_EQ(settings.value("schalter2"), "1");
     timeDialog.Timer1Timer();
