@@ -40,6 +40,11 @@ void BillingDialog::Load() {
     showDayBox();
     CheckBox2.setChecked(settings::readFlag(settings_, settings::kCountSent));
     ExactCount.setChecked(settings::readFlag(settings_, settings::kExactTraffic));
+    LoadHangUpSwitch();
+}
+
+void BillingDialog::LoadHangUpSwitch() {
+    HangUpAtLimit.setChecked(settings::readFlag(settings_, settings::kTimeLimitHangUp));
 }
 
 void BillingDialog::OKButtonClick() {
@@ -65,6 +70,11 @@ void BillingDialog::OKButtonClick() {
     };
     flagChange(settings::kCountSent, CheckBox2.checked());
     flagChange(settings::kExactTraffic, ExactCount.checked());
+    const std::optional<std::string> storedHangUp =
+        settings::find(settings_, settings::kTimeLimitHangUp);
+    const bool hangUp = HangUpAtLimit.checked();
+    if (storedHangUp ? settings::isOn(*storedHangUp) != hangUp : hangUp)
+        values.emplace_back(settings::kTimeLimitHangUp.key, settings::flagText(hangUp));
     if (!values.empty()) settings_.write(values);
     state_.BillingDay = static_cast<std::uint8_t>(day);
     Edit1.setText(day > 0 ? std::to_string(day) : Edit1.text());
@@ -76,6 +86,7 @@ void BillingDialog::Button1Click() {
 }
 
 void Abrechnung1Click(BillingDialog& dialog, UserInterface& ui) {
+    dialog.LoadHangUpSwitch();
     do {
         dialog.DialogFailed = 0;
         dialog.DialogConfirmed = 0;

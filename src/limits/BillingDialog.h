@@ -28,12 +28,17 @@ public:
     TextField Edit1;        // the day, 1 to 31
     CheckField CheckBox2;   // "Gesendete Daten mitzählen"
     CheckField ExactCount;  // "Traffic genau zählen (1 KByte = 1024 Bytes)"
+    // "Bei Erreichen eines Limits die Verbindung trennen": the one hang-up flag of both
+    // limits, which the time dialog's hidden box holds as well.
+    CheckField HangUpAtLimit;
 
     // Runs from program start, shown or not: loads the stored values once.
     void Timer1Timer();
     void OKButtonClick();
     void Button1Click();  // "Abbrechen": the stored values come back
     void Load();
+    // The hang-up switch as stored now: the time dialog and a hand edit change it too.
+    void LoadHangUpSwitch();
 
     std::uint8_t DialogConfirmed = 0;
     std::uint8_t DialogFailed = 0;

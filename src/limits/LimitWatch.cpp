@@ -1,6 +1,7 @@
 #include "limits/LimitWatch.h"
 
 #include <exception>
+#include <utility>
 
 #include "log/LogEntry.h"
 #include "model/NumberReading.h"
@@ -19,9 +20,21 @@ constexpr const char* kInvalidMByte =
     "Das gespeicherte Traffic-Limit ist keine gültige Zahl. Die Traffic-Funktion bleibt aus, "
     "bis Sie unter \"Traffic Einstellungen\" eine MByte-Zahl eingeben.";
 
+constexpr const char* kNotEnded = " Die Verbindung konnte nicht getrennt werden.";
+
 }  // namespace
 
+const LimitWatch::LimitTexts LimitWatch::kTimeTexts{
+    "Deine Zeit ist abgelaufen.", "Deine Zeit ist abgelaufen und die Verbindung wurde getrennt.",
+    "Zeitlimit", 0};
+const LimitWatch::LimitTexts LimitWatch::kTrafficTexts{
+    "Deine Traffic ist erreicht.", "Deine Traffic ist erreicht und die Verbindung wurde getrennt.",
+    "Trafficlimit", 1};
+
 void LimitWatch::check() {
+    // First the messages whose hang-up has answered (or waited long enough): a box
+    // shown below runs the next second's check under it.
+    showAnsweredAlarms();
     // A new billing period starts the limits afresh, as the provider does.
     const std::string period = billingPeriodOf(state_.DateText, state_.BillingDay).identity();
     if (period != periodSeen_) {
@@ -33,6 +46,7 @@ void LimitWatch::check() {
     }
     if (state_.TrafficLimitOn == 1) trafficCheck();
     if (state_.TimeLimitOn == 1) timeCheck();
+    holdLimit();
 }
 
 // The clock and the traffic total keep a closed connection's values until the next
@@ -97,18 +111,26 @@ bool LimitWatch::mayJudge(LimitState limit, bool& said, int panel, const char* o
     return false;
 }
 
+bool LimitWatch::trafficReached() const {
+    // In 64 bits: a limit of 2097152 MByte or more must not wrap to a negative one.
+    const auto limit =
+        static_cast<long double>(std::int64_t{trafficDialog_.TrafficLimitMByte} * 1024);
+    return limit <= trafficTotal();
+}
+
+bool LimitWatch::timeReached() const {
+    const std::int64_t threshold =
+        std::int64_t{timeDialog_.TimeLimitHours} * 60 - kTimeWarningMinutes;
+    return minutesTotal() >= threshold;
+}
+
 void LimitWatch::trafficCheck() {
     if (!mayJudge(trafficDialog_.TrafficLimitState, trafficInvalidSaid_, 1,
                   "Traffic-Funktion ist Aus", kInvalidMByte)) {
         return;
     }
-    // In 64 bits: a limit of 2097152 MByte or more must not wrap to a negative one.
-    const auto limit =
-        static_cast<long double>(std::int64_t{trafficDialog_.TrafficLimitMByte} * 1024);
-    if (limit <= trafficTotal() && trafficDialog_.TrafficAlarmFired == 0) {
-        alarm(trafficDialog_.TrafficAlarmFired,
-              "Deine Traffic ist erreicht und die Verbindung wurde getrennt.",
-              "Deine Traffic ist erreicht.");
+    if (trafficReached() && trafficDialog_.TrafficAlarmFired == 0) {
+        alarm(trafficDialog_.TrafficAlarmFired, kTrafficTexts);
     }
     form_.StatusBar1.setPanel(1, "Traffic-Funktion ist An");
 }
@@ -118,30 +140,122 @@ void LimitWatch::timeCheck() {
                   kInvalidHours)) {
         return;
     }
-    const std::int64_t threshold =
-        std::int64_t{timeDialog_.TimeLimitHours} * 60 - kTimeWarningMinutes;
-    if (minutesTotal() >= threshold && timeDialog_.TimeAlarmFired == 0) {
-        alarm(timeDialog_.TimeAlarmFired,
-              "Deine Zeit ist abgelaufen und die Verbindung wurde getrennt.",
-              "Deine Zeit ist abgelaufen.");
+    if (timeReached() && timeDialog_.TimeAlarmFired == 0) {
+        alarm(timeDialog_.TimeAlarmFired, kTimeTexts);
     }
     form_.StatusBar1.setPanel(0, "Zeitfunktion ist An");
 }
 
-void LimitWatch::alarm(std::uint8_t& fired, const char* cutText, const char* reachedText) {
+// The entry's date and start tell one connection from the next; none while offline.
+std::string LimitWatch::connectionUnderWay() const {
+    if (state_.EntryOpen != 1) return {};
+    return form_.Edit3.text();
+}
+
+void LimitWatch::alarm(std::uint8_t& fired, const LimitTexts& texts) {
     // Set first: the timers keep ticking under the message box, and a nested check
     // must not raise the same alarm again.
     fired = 1;
-    bool cut = false;
+    sound_.play("alarm.wav");
+    const std::string connection = connectionUnderWay();
+    if (timeDialog_.HangUpOnLimit != 1 || connection.empty()) {
+        ui_.information(texts.reached);
+        return;
+    }
+    // The connection this alarm ends is the hold's first: it is not ended twice.
+    hold_.connection = connection;
+    auto answer = std::make_shared<std::optional<bool>>();
+    try {
+        hangUp_.hangUp([answer](bool ended) { *answer = ended; });
+    } catch (const std::exception&) {
+        *answer = false;  // the message then tells the truth
+    }
+    pending_.push_back({&texts, std::chrono::steady_clock::now(), answer});
+    // An answer known at once needs no wait.
+    showAnsweredAlarms();
+}
+
+// A message whose hang-up has not answered within answerWait says the connection
+// could not be ended: nobody confirmed it.
+void LimitWatch::showAnsweredAlarms() {
+    while (!pending_.empty()) {
+        const PendingAlarm& front = pending_.front();
+        const bool waited = std::chrono::steady_clock::now() - front.asked >= answerWait;
+        if (!front.answer->has_value() && !waited) return;
+        const bool ended = front.answer->value_or(false);
+        const LimitTexts& texts = *front.texts;
+        // Taken off before the box: the checks under it show the next one.
+        pending_.pop_front();
+        ui_.information(ended ? std::string(texts.cut) : std::string(texts.reached) + kNotEnded);
+    }
+}
+
+void LimitWatch::holdLimit() {
+    const LimitTexts* over = nullptr;
     if (timeDialog_.HangUpOnLimit == 1) {
-        try {
-            cut = hangUp_.hangUp();
-        } catch (const std::exception&) {
-            cut = false;  // the short message then tells the truth
+        if (state_.TrafficLimitOn == 1 && trafficDialog_.TrafficLimitState == LimitState::Valid &&
+            trafficReached())
+            over = &kTrafficTexts;
+        else if (state_.TimeLimitOn == 1 && timeDialog_.TimeLimitState == LimitState::Valid &&
+                 timeReached())
+            over = &kTimeTexts;
+    }
+    if (over == nullptr) {
+        if (hold_.on || !hold_.connection.empty()) {
+            // The total fell below, or hanging up was switched off: the hold is over,
+            // and a later one starts afresh.
+            hold_ = Hold{};
+            ++*holdGeneration_;
+            holdAnswers_->clear();
+            holdText_.clear();
+        }
+        return;
+    }
+    hold_.on = true;
+    hold_.texts = over;
+    while (!holdAnswers_->empty()) {
+        const bool ended = holdAnswers_->front();
+        holdAnswers_->pop_front();
+        holdAnswered(ended);
+    }
+    if (!hold_.lastText.empty()) form_.StatusBar1.setPanel(over->panel, hold_.lastText);
+    const std::string connection = connectionUnderWay();
+    if (connection.empty() || connection == hold_.connection) return;
+    hold_.connection = connection;
+    try {
+        hangUp_.hangUp([answers = holdAnswers_, generation = holdGeneration_,
+                        mine = *holdGeneration_](bool ended) {
+            if (*generation == mine) answers->push_back(ended);
+        });
+    } catch (const std::exception&) {
+        holdAnswers_->push_back(false);
+    }
+}
+
+void LimitWatch::holdAnswered(bool ended) {
+    const std::string limit = hold_.texts->name;
+    std::string notice;
+    if (ended) {
+        ++hold_.ended;
+        hold_.lastText = limit + " erreicht: Verbindung um " + state_.TimeText + " getrennt";
+        if (hold_.ended > 1) hold_.lastText += " (" + std::to_string(hold_.ended) + " Mal)";
+        if (!hold_.noticeGiven) {
+            hold_.noticeGiven = true;
+            notice = "Das " + limit +
+                     " ist erreicht, Minzaro hat die neue Verbindung getrennt. Wer weiter "
+                     "online sein möchte, schaltet unter \"Abrechnung Einstellungen\" das "
+                     "Trennen aus.";
+        }
+    } else {
+        hold_.lastText = limit + " erreicht: Verbindung konnte nicht getrennt werden";
+        // A link that nothing can end fails each time: it is said once.
+        if (!hold_.failureSaid) {
+            hold_.failureSaid = true;
+            notice = "Das " + limit + " ist erreicht." + kNotEnded;
         }
     }
-    sound_.play("alarm.wav");
-    ui_.information(cut ? cutText : reachedText);
+    holdText_ = hold_.lastText;
+    if (!notice.empty() && notifier_ != nullptr) notifier_->notify("Minzaro", notice, [](bool) {});
 }
 
 }  // namespace minzaro

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "log/BillingPeriod.h"
@@ -10,6 +14,7 @@
 #include "model/MainForm.h"
 #include "model/TrackerState.h"
 #include "platform/HangUp.h"
+#include "platform/Notifier.h"
 #include "platform/Sound.h"
 #include "platform/UserInterface.h"
 
@@ -18,6 +23,10 @@ namespace minzaro {
 // The traffic and the time check, the first work of every Timer2 tick. Each limit
 // covers the whole log plus the connection in progress; with a billing day, only
 // the lines of the current billing period, and a new period re-arms both alarms.
+//
+// With hanging up switched on, a reached limit holds: while the total stands at or
+// over it, every connection that comes up is ended again, until the total falls below
+// (a raised limit, a new period, another log) or hanging up is switched off.
 class LimitWatch {
 public:
     LimitWatch(MainForm& form, TrackerState& state, TAboutBox1& timeDialog,
@@ -30,7 +39,18 @@ public:
           sound_(sound),
           ui_(ui) {}
 
+    // How long a limit's message waits for the hang-up's answer before it says that
+    // the connection could not be ended.
+    std::chrono::milliseconds answerWait{5000};
+
     void check();
+
+    // Where a hold tells that it ended a connection, without a box: the desktop's
+    // notification and its fallbacks. Without one, only the status bar says it.
+    void setNotifier(Notifier* notifier) { notifier_ = notifier; }
+    // While a limit holds and has ended a connection: a line saying so, for the tray's
+    // tooltip; else empty.
+    [[nodiscard]] const std::string& holdText() const { return holdText_; }
 
     // KByte of the period's lines and of the connection in progress. Reads, changes nothing.
     [[nodiscard]] long double trafficTotal() const;
@@ -52,9 +72,41 @@ private:
     // The connection in progress counts in the period it started in.
     [[nodiscard]] bool openEntryCounts() const;
 
+    // What one limit says when it is reached.
+    struct LimitTexts {
+        const char* reached;  // the limit's own sentence
+        const char* cut;      // the same, the connection confirmed ended
+        const char* name;     // for the status bar and the notice
+        int panel;
+    };
+    static const LimitTexts kTimeTexts;
+    static const LimitTexts kTrafficTexts;
+    // A limit's message waiting for the hang-up's answer.
+    struct PendingAlarm {
+        const LimitTexts* texts;
+        std::chrono::steady_clock::time_point asked;
+        std::shared_ptr<std::optional<bool>> answer;
+    };
+    // One stretch of time over a limit with hanging up on.
+    struct Hold {
+        bool on = false;
+        std::string connection;  // the connection last hung up, by its entry's start
+        const LimitTexts* texts = nullptr;
+        int ended = 0;
+        bool noticeGiven = false;
+        bool failureSaid = false;
+        std::string lastText;
+    };
+
     void trafficCheck();
     void timeCheck();
-    void alarm(std::uint8_t& fired, const char* cutText, const char* reachedText);
+    void alarm(std::uint8_t& fired, const LimitTexts& texts);
+    [[nodiscard]] bool trafficReached() const;
+    [[nodiscard]] bool timeReached() const;
+    [[nodiscard]] std::string connectionUnderWay() const;
+    void showAnsweredAlarms();
+    void holdLimit();
+    void holdAnswered(bool ended);
     [[nodiscard]] bool mayJudge(LimitState limit, bool& said, int panel, const char* offText,
                                 const char* invalidText);
 
@@ -69,6 +121,14 @@ private:
     bool trafficInvalidSaid_ = false;
     mutable LogSums sums_;
     std::string periodSeen_;  // the billing period of the last check
+    Notifier* notifier_ = nullptr;
+    std::deque<PendingAlarm> pending_;
+    Hold hold_;
+    // The answers of the hold's hang-ups arrive later, on the event loop; the
+    // generation keeps an answer from reaching a later hold.
+    std::shared_ptr<std::deque<bool>> holdAnswers_ = std::make_shared<std::deque<bool>>();
+    std::shared_ptr<std::uint64_t> holdGeneration_ = std::make_shared<std::uint64_t>(0);
+    std::string holdText_;
 };
 
 }  // namespace minzaro

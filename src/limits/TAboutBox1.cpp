@@ -1,6 +1,7 @@
 #include "limits/TAboutBox1.h"
 
 #include "model/NumberReading.h"
+#include "model/Settings.h"
 #include "model/SettingsKeys.h"
 
 namespace minzaro {
@@ -27,9 +28,31 @@ const char* hoursRefusal(std::string_view text) {
 TAboutBox1::TAboutBox1(SettingsStore& settings, UserInterface& ui)
     : LimitDialog(settings, ui, kTimeLimit,
                   {TimeLimitHours, TimeLimitState, TimeLimitText, TimeFunctionOn, TimeAlarmFired,
-                   TimeDialogConfirmed, TimeDialogFailed, TimeDialogLoad}) {
+                   TimeDialogConfirmed, TimeDialogFailed, TimeDialogLoad}),
+      settings_(settings) {
     Edit1.onChange = [this] { Edit1Change(); };
     CheckBox2.onClick = [this] { CheckBox2Click(); };
+}
+
+void TAboutBox1::Timer1Timer() {
+    LimitDialog::Timer1Timer();
+    followHangUpFlag();
+}
+
+void TAboutBox1::followHangUpFlag() {
+    // Before the first load the load itself sets the box.
+    if (TimeDialogLoad == kLoadPending) return;
+    const bool stored = settings::readFlag(settings_, settings::kTimeLimitHangUp);
+    if (stored == CheckBox2.checked()) return;
+    // Not the user's edit: the deferred load's state stays as it was.
+    const std::uint8_t load = TimeDialogLoad;
+    CheckBox2.setChecked(stored);
+    TimeDialogLoad = load;
+}
+
+void TAboutBox1::OKButtonClick() {
+    followHangUpFlag();
+    confirm();
 }
 
 void TAboutBox1::CheckBox2Click() {

@@ -21,9 +21,13 @@ class TAboutBox1 : public LimitDialog {
 public:
     TAboutBox1(SettingsStore& settings, UserInterface& ui);
 
+    // The deferred load, then the hang-up flag as it is stored now: the switch in
+    // "Abrechnung" and a hand edit of the file set it, and the watch reads it here.
+    void Timer1Timer();
     void CheckBox2Click();
     void Edit1Change();
-    void OKButtonClick() { confirm(); }
+    // Takes the stored hang-up flag first, so that OK never writes an older one back.
+    void OKButtonClick();
     void Button1Click() { LoadLimitSettings(); }  // "Abrechen": the stored values come back
     void einstellungen_speichern() { storeSettings(); }
 
@@ -36,6 +40,11 @@ public:
     std::uint8_t TimeDialogConfirmed = 0;
     std::uint8_t TimeDialogFailed = 0;
     std::uint8_t TimeDialogLoad = kLoadPending;
+
+private:
+    void followHangUpFlag();
+
+    SettingsStore& settings_;
 };
 
 // "&Zeitlimit Einstellungen": shows the dialog until its input is accepted or

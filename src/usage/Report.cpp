@@ -33,7 +33,7 @@ public:
 };
 class NoHangUp : public HangUp {
 public:
-    bool hangUp() override { return false; }
+    void hangUp(Ended ended) override { ended(false); }
 };
 class NoSound : public Sound {
 public:

@@ -60,9 +60,9 @@ void limitWatchReadsLikeTheCosts(std::string_view bytes) {
     if (rig.traffic.TrafficLimitState == LimitState::Invalid) {
         require(rig.traffic.TrafficAlarmFired == 0, "an invalid traffic limit fired");
     }
-    const int fired = rig.time.TimeAlarmFired + rig.traffic.TrafficAlarmFired;
-    require(rig.hangUp.calls == fired, "hung up " + std::to_string(rig.hangUp.calls) +
-                                           " times for " + std::to_string(fired) + " alarms");
+    // Offline there is no connection to end: an alarm only sounds and says so.
+    require(rig.hangUp.calls == 0,
+            "hung up " + std::to_string(rig.hangUp.calls) + " times with no connection");
 }
 
 }  // namespace minzaro::fuzz

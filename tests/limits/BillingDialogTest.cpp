@@ -96,4 +96,29 @@ TEST(BillingDialog, loads_the_stored_day_once_into_the_watch) {
     EXPECT_EQ(r.state.BillingDay, 31);
 }
 
+// The switch is the one hang-up flag; it shows the flag as stored when the dialog
+// opens (the file may have been edited by hand since) and writes only its own change.
+TEST(BillingDialog, the_hang_up_switch_is_the_stored_flag) {
+    BillingRig r;
+    r.settings.values = {{"schalter2", "1"}};
+    r.dialog.Timer1Timer();
+    EXPECT_TRUE(r.dialog.HangUpAtLimit.checked());
+
+    r.settings.values["schalter2"] = "0";
+    r.answer([](BillingDialog& d) {
+        EXPECT_FALSE(d.HangUpAtLimit.checked());
+        d.OKButtonClick();
+    });
+    Abrechnung1Click(r.dialog, r.ui);
+    EXPECT_TRUE(r.settings.writes.empty());
+
+    r.answer([](BillingDialog& d) {
+        d.HangUpAtLimit.setChecked(true);
+        d.OKButtonClick();
+    });
+    Abrechnung1Click(r.dialog, r.ui);
+    EXPECT_EQ(r.settings.value("schalter2"), "1");
+    EXPECT_FALSE(r.settings.find(keys::kBillingDay).has_value());
+}
+
 }  // namespace minzaro::test

@@ -123,7 +123,8 @@ TEST_F(LimitDialogs, first_timer_tick_loads_the_stored_values_once) {
         time.Timer1Timer();
         traffic.Timer1Timer();
     }
-    EXPECT_EQ(settings.reads, reads);
+    // Only the hang-up flag is read again, once a tick, for the watch to follow it.
+    EXPECT_EQ(settings.reads, reads + 100);
 }
 
 TEST_F(LimitDialogs, an_empty_store_loads_an_empty_box_and_unticked_boxes) {
@@ -168,6 +169,26 @@ TEST_F(LimitDialogs, only_the_time_dialogs_hidden_box_drives_the_hang_up) {
     settings.values["schalter2"] = "1";
     time.Button1Click();
     EXPECT_EQ(time.HangUpOnLimit, 1);
+}
+
+// The flag is switched in "Abrechnung" or by hand in the file; the time dialog's hidden
+// box follows it at the next tick, and its OK never writes an older value back.
+TEST_F(LimitDialogs, the_hidden_box_follows_the_stored_hang_up_flag) {
+    settings.values = {{"stunden", "4"}, {"schalter2", "0"}};
+    time.Timer1Timer();
+    ASSERT_EQ(time.HangUpOnLimit, 0);
+    settings.values["schalter2"] = "1";
+    time.Timer1Timer();
+    EXPECT_EQ(time.HangUpOnLimit, 1);
+    EXPECT_TRUE(time.CheckBox2.checked());
+    EXPECT_EQ(time.TimeDialogLoad, TAboutBox1::kIdle) << "following is not the user's edit";
+
+    settings.values["schalter2"] = "0";  // by hand, no tick since
+    time.Edit1.setText("6");
+    time.OKButtonClick();
+    EXPECT_EQ(settings.value("schalter2"), "0");
+    EXPECT_EQ(settings.value("stunden"), "6");
+    EXPECT_EQ(time.HangUpOnLimit, 0);
 }
 
 TEST_F(LimitDialogs, menu_shows_again_while_refused_then_switches_and_stores) {

@@ -57,6 +57,7 @@ TEST(LimitState, a_stored_limit_that_is_no_valid_number_stays_off_and_is_said_on
 TEST(LimitState, a_limit_confirmed_in_its_dialog_replaces_an_invalid_stored_one) {
     Rig rig;
     armBoth(rig, "abc", "100");
+    rig.connection.dialConnections = 1;  // the hang-up has a connection to end
     rig.second();
     // The valid limit judges as ever.
     ASSERT_EQ(rig.ui.texts(),

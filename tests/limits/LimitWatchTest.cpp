@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "fakes/FakeHangUpSound.h"
+#include "fakes/FakeNotifier.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "fakes/LimitWatchRig.h"
@@ -192,16 +196,19 @@ TEST_F(LimitWatchAlarms, a_new_billing_period_rearms_both_alarms) {
     EXPECT_EQ(rig.ui.boxes.size(), 4U);
 }
 
-TEST_F(LimitWatchAlarms, says_the_connection_was_cut_only_when_the_hang_up_succeeded) {
+TEST_F(LimitWatchAlarms, says_the_connection_was_cut_only_when_the_hang_up_confirmed_it) {
     const struct {
         bool hangUpOn;
+        bool online;
         bool succeeds;
         int calls;
         const char* text;
     } cases[] = {
-        {false, true, 0, "Deine Zeit ist abgelaufen."},
-        {true, true, 1, "Deine Zeit ist abgelaufen und die Verbindung wurde getrennt."},
-        {true, false, 1, "Deine Zeit ist abgelaufen."},
+        {false, true, true, 0, "Deine Zeit ist abgelaufen."},
+        {true, false, true, 0, "Deine Zeit ist abgelaufen."},  // nothing to end
+        {true, true, true, 1, "Deine Zeit ist abgelaufen und die Verbindung wurde getrennt."},
+        {true, true, false, 1,
+         "Deine Zeit ist abgelaufen. Die Verbindung konnte nicht getrennt werden."},
     };
     for (const auto& c : cases) {
         FakeUserInterface boxes;
@@ -213,10 +220,194 @@ TEST_F(LimitWatchAlarms, says_the_connection_was_cut_only_when_the_hang_up_succe
         timeDialog.TimeLimitState = LimitState::Valid;
         LimitWatch w{form, state, timeDialog, rig.traffic, cut, alarm, boxes};
         state.TimeLimitOn = 1;  // a limit of 0 hours: the threshold is below zero
+        state.EntryOpen = c.online ? 1 : 0;
+        form.Edit3.setText("17.12.2026   09:00:00");
         w.check();
         EXPECT_EQ(cut.calls, c.calls);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.text});
     }
+}
+
+// The hang-up answers later (NetworkManager over the bus, pppd taking its link down):
+// the message waits for the answer, checks go on meanwhile, and it says what came.
+TEST_F(LimitWatchAlarms, the_message_waits_for_the_hang_ups_answer) {
+    const struct {
+        const char* name;
+        std::optional<bool> answer;  // none: the answer never comes
+        const char* text;
+    } cases[] = {
+        {"ended", true, "Deine Traffic ist erreicht und die Verbindung wurde getrennt."},
+        {"refused", false,
+         "Deine Traffic ist erreicht. Die Verbindung konnte nicht getrennt werden."},
+        {"silent", std::nullopt,
+         "Deine Traffic ist erreicht. Die Verbindung konnte nicht getrennt werden."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeUserInterface boxes;
+        FakeHangUp cut;
+        cut.answerLater = true;
+        rig.traffic.TrafficAlarmFired = 0;
+        LimitWatch w{form, state, rig.time, rig.traffic, cut, rig.sound, boxes};
+        w.answerWait = std::chrono::milliseconds(300);
+        trafficLimit(1);
+        rig.time.HangUpOnLimit = 1;
+        form.Memo1.assign({entry("00:10", "2.00 MByte")});
+        state.EntryOpen = 1;
+        form.Edit3.setText("17.12.2026   09:00:00");
+        w.check();
+        w.check();
+        EXPECT_TRUE(boxes.boxes.empty()) << "the message did not wait for the answer";
+        EXPECT_EQ(cut.calls, 1);
+        if (c.answer) {
+            cut.answer(*c.answer);
+        } else {
+            std::this_thread::sleep_for(w.answerWait);
+        }
+        w.check();
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.text});
+        cut.answer(true);  // an answer after the message changes nothing
+        w.check();
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(cut.calls, 1) << "the same connection was hung up twice";
+    }
+}
+
+// A traffic limit of 1 MByte under a log of 2 MByte, hanging up on, and the watch's
+// notices recorded.
+struct HoldRig {
+    HoldRig() {
+        rig.watch.setNotifier(&notices);
+        state.TrafficLimitOn = 1;
+        rig.traffic.TrafficLimitMByte = 1;
+        rig.traffic.TrafficLimitState = LimitState::Valid;
+        rig.time.HangUpOnLimit = 1;
+        form.Memo1.assign({entry("00:10", "2.00 MByte")});
+    }
+    // A connection comes up (its entry opens) and the second's check runs.
+    void connect(const std::string& start) {
+        state.EntryOpen = 1;
+        state.TimeText = start;
+        form.Edit3.setText("17.12.2026   " + start);
+        rig.watch.check();
+    }
+    void disconnect() {
+        state.EntryOpen = 0;
+        rig.watch.check();
+    }
+
+    MainForm form;
+    TrackerState state;
+    LimitWatchRig rig{form, state};
+    FakeNotifier notices;
+};
+
+TEST(LimitHolds, every_connection_that_comes_up_over_the_limit_is_ended_again) {
+    HoldRig t;
+    auto& rig = t.rig;
+    auto& form = t.form;
+    auto& notices = t.notices;
+    auto connect = [&](const char* start) { t.connect(start); };
+    auto disconnect = [&] { t.disconnect(); };
+    connect("09:00:00");
+    EXPECT_EQ(rig.hangUp.calls, 1);  // the alarm's hang-up, with its box
+    rig.watch.check();
+    disconnect();
+    EXPECT_EQ(rig.hangUp.calls, 1);
+    EXPECT_TRUE(notices.notes.empty());
+
+    connect("09:05:00");
+    EXPECT_EQ(rig.hangUp.calls, 2);
+    rig.watch.check();  // the answer is taken at the next second
+    ASSERT_EQ(notices.notes.size(), 1u);
+    EXPECT_EQ(notices.notes[0].body,
+              "Das Trafficlimit ist erreicht, Minzaro hat die neue Verbindung getrennt. Wer "
+              "weiter online sein möchte, schaltet unter \"Abrechnung Einstellungen\" das "
+              "Trennen aus.");
+    disconnect();
+    connect("09:07:30");
+    rig.watch.check();
+    EXPECT_EQ(rig.hangUp.calls, 3);
+    EXPECT_EQ(notices.notes.size(), 1u) << "one notice per hold";
+    EXPECT_EQ(form.StatusBar1.panel(1),
+              "Trafficlimit erreicht: Verbindung um 09:07:30 getrennt (2 Mal)");
+    EXPECT_EQ(rig.watch.holdText(), form.StatusBar1.panel(1));
+    EXPECT_EQ(rig.ui.boxes.size(), 1u) << "only the alarm shows a box";
+}
+
+TEST(LimitHolds, the_hold_ends_by_itself_when_the_total_falls_below) {
+    const struct {
+        const char* name;
+        std::function<void(HoldRig&)> act;
+    } cases[] = {
+        {"raised limit", [](HoldRig& t) { t.rig.traffic.TrafficLimitMByte = 10; }},
+        {"limit switched off", [](HoldRig& t) { t.state.TrafficLimitOn = 0; }},
+        {"hanging up switched off", [](HoldRig& t) { t.rig.time.HangUpOnLimit = 0; }},
+        {"new log", [](HoldRig& t) { t.form.Memo1.clear(); }},
+        {"new billing period",
+         [](HoldRig& t) {
+             t.state.BillingDay = 18;
+             t.state.DateText = "18.12.2026";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldRig t;
+        t.connect("09:00:00");
+        t.disconnect();
+        t.connect("09:05:00");
+        t.rig.watch.check();
+        ASSERT_EQ(t.rig.hangUp.calls, 2);
+        t.disconnect();
+        c.act(t);
+        t.rig.watch.check();
+        EXPECT_EQ(t.rig.watch.holdText(), "");
+        t.connect("09:10:00");
+        EXPECT_EQ(t.rig.hangUp.calls, 2) << "a connection under the limit was ended";
+    }
+    // Over the limit again, a new hold starts with a notice of its own.
+    HoldRig t;
+    t.connect("09:00:00");
+    t.disconnect();
+    t.connect("09:05:00");
+    t.rig.watch.check();
+    t.disconnect();
+    t.rig.traffic.TrafficLimitMByte = 10;
+    t.rig.watch.check();
+    t.rig.traffic.TrafficLimitMByte = 1;
+    t.connect("09:10:00");
+    t.rig.watch.check();
+    EXPECT_EQ(t.rig.hangUp.calls, 3);
+    EXPECT_EQ(t.notices.notes.size(), 2u);
+}
+
+TEST(LimitHolds, a_connection_nothing_can_end_is_said_once) {
+    HoldRig t;
+    auto& rig = t.rig;
+    auto& form = t.form;
+    auto& notices = t.notices;
+    auto connect = [&](const char* start) { t.connect(start); };
+    auto disconnect = [&] { t.disconnect(); };
+    rig.hangUp.succeeds = false;
+    connect("09:00:00");
+    EXPECT_EQ(rig.ui.texts(),
+              std::vector<std::string>{
+                  "Deine Traffic ist erreicht. Die Verbindung konnte nicht getrennt werden."});
+    for (int i = 0; i < 3; ++i)
+        rig.watch.check();
+    EXPECT_EQ(rig.hangUp.calls, 1) << "a link that stays is not asked again each second";
+    disconnect();
+    connect("09:05:00");
+    rig.watch.check();
+    disconnect();
+    connect("09:06:00");
+    rig.watch.check();
+    EXPECT_EQ(rig.hangUp.calls, 3);
+    ASSERT_EQ(notices.notes.size(), 1u);
+    EXPECT_EQ(notices.notes[0].body,
+              "Das Trafficlimit ist erreicht. Die Verbindung konnte nicht getrennt werden.");
+    EXPECT_EQ(form.StatusBar1.panel(1),
+              "Trafficlimit erreicht: Verbindung konnte nicht getrennt werden");
 }
 
 TEST_F(LimitWatchAlarms, the_fired_flag_and_sound_come_before_the_message) {
@@ -238,6 +429,8 @@ TEST_F(LimitWatchAlarms, the_fired_flag_and_sound_come_before_the_message) {
     LimitWatch w{form, state, rig.time, rig.traffic, rig.hangUp, rig.sound, boxes};
     trafficLimit(0);
     rig.time.HangUpOnLimit = 1;
+    state.EntryOpen = 1;
+    form.Edit3.setText("17.12.2026   09:00:00");
     w.check();
     EXPECT_EQ(looked, 1);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{

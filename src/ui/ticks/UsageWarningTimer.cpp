@@ -15,12 +15,21 @@ UsageWarningTimer::UsageWarningTimer(Program& program, SettingsStore& settings, 
       trayOrWindow_(trayNotifier_, windowNote_),
       notifier_(desktop, trayOrWindow_),
       warnings_(program, settings, notifier_),
-      afterSecond_(timers.afterSecond.connect([this] { everySecond(); })) {}
+      afterSecond_(timers.afterSecond.connect([this] { everySecond(); })) {
+    // A limit that holds tells of the connections it ends the way the warnings do.
+    program_.Form1.watch.setNotifier(&notifier_);
+}
+
+UsageWarningTimer::~UsageWarningTimer() {
+    program_.Form1.watch.setNotifier(nullptr);
+}
 
 void UsageWarningTimer::everySecond() {
     guard_.run("UsageWarnings", [this] {
         warnings_.check();
-        tray_.setBudgetText(dailyBudgetText(program_));
+        const std::string& hold = program_.Form1.watch.holdText();
+        const std::string budget = dailyBudgetText(program_);
+        tray_.setBudgetText(hold.empty() || budget.empty() ? budget + hold : budget + '\n' + hold);
     });
 }
 

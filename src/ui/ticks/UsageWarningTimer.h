@@ -23,6 +23,9 @@ class UsageWarningTimer : public QObject {
 public:
     UsageWarningTimer(Program& program, SettingsStore& settings, HandlerGuard& guard,
                       Notifier& desktop, TrayIcon& tray, QMainWindow& window, MainTimers& timers);
+    ~UsageWarningTimer() override;
+    UsageWarningTimer(const UsageWarningTimer&) = delete;
+    UsageWarningTimer& operator=(const UsageWarningTimer&) = delete;
 
 private:
     void everySecond();

@@ -61,6 +61,12 @@ Unit7::Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
     bind(exact, model.ExactCount, binding_, "ExactCountClick");
     layout->addWidget(exact);
 
+    auto* hangUp =
+        new QCheckBox(QStringLiteral("Bei Erreichen eines Limits die Verbindung trennen"), this);
+    hangUp->setObjectName(QStringLiteral("HangUpAtLimit"));
+    bind(hangUp, model.HangUpAtLimit, binding_, "HangUpAtLimitClick");
+    layout->addWidget(hangUp);
+
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OKButton"));

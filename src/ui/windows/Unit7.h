@@ -9,7 +9,8 @@
 
 namespace minzaro::ui {
 
-// The dialog "Abrechnung": the billing day and whether sent data count. Laid out
+// The dialog "Abrechnung": the billing day, whether sent data count, and whether a
+// reached limit ends the connection. Laid out
 // by Qt, so that its longer German texts are never cut. OK runs the model's check
 // and closes; a refused day brings the dialog back through the menu's loop.
 // "Abbrechen", Escape and the window manager's close put the stored values back.

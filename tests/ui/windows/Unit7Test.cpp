@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -7,7 +8,11 @@
 
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
+#include "limits/BillingDialog.h"
+#include "limits/TAboutBox1.h"
 #include "tracking/HandlerGuard.h"
+#include "ui/LiveProgram.h"
+#include "ui/windows/QtUserInterface.h"
 #include "ui/windows/Unit7.h"
 
 namespace minzaro::test {
@@ -47,6 +52,60 @@ TEST(Unit7, the_exact_count_box_stores_genau_only_once_ticked_and_confirmed) {
         }
     }
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A user opens "Abrechnung" from the menu, ticks the hang-up switch and presses OK; the
+// limit watch's flag (read through the time dialog) follows at the next tick.
+TEST(Unit7Window, the_hang_up_switch_reaches_the_limit_watch) {
+    FakeSettings settings;
+    settings.values = {{"stunden", "10"}, {"schalter1", "1"}};
+    ui::QtUserInterface ui;
+    HandlerGuard guard{ui};
+    TrackerState state;
+    BillingDialog model{settings, ui, state};
+    ui::Unit7 window{model, guard};
+    ui.registerDialog(model, &window);
+    TAboutBox1 timeDialog{settings, ui};
+    model.Timer1Timer();
+    timeDialog.Timer1Timer();
+    ASSERT_EQ(timeDialog.HangUpOnLimit, 0);
+
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("HangUpAtLimit"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Bei Erreichen eines Limits die Verbindung trennen"));
+    EXPECT_FALSE(box->isChecked());
+
+    bool clicked = false;
+    UserScript user;
+    user.then([&] { return QApplication::activeModalWidget() == &window; },
+              [&] {
+                  box->click();
+                  window.findChild<QAbstractButton*>(QStringLiteral("OKButton"))->click();
+                  clicked = true;
+              });
+    QTimer::singleShot(0, [&] { Abrechnung1Click(model, ui); });
+    ASSERT_TRUE(user.run(std::chrono::seconds(5)));
+    ASSERT_TRUE(clicked);
+    static_cast<void>(
+        runEventLoopUntil([&] { return !window.isVisible(); }, std::chrono::seconds(2)));
+
+    EXPECT_EQ(settings.value("schalter2"), "1");
+    timeDialog.Timer1Timer();
+    EXPECT_EQ(timeDialog.HangUpOnLimit, 1);
+
+    // A hand edit switches it off again: the dialog shows that when it opens next.
+    settings.values["schalter2"] = "0";
+    bool shownOff = false;
+    UserScript again;
+    again.then([&] { return QApplication::activeModalWidget() == &window; },
+               [&] {
+                   shownOff = !box->isChecked();
+                   window.findChild<QAbstractButton*>(QStringLiteral("OKButton"))->click();
+               });
+    QTimer::singleShot(0, [&] { Abrechnung1Click(model, ui); });
+    ASSERT_TRUE(again.run(std::chrono::seconds(5)));
+    EXPECT_TRUE(shownOff);
+    EXPECT_EQ(settings.value("schalter2"), "0");
 }
 
 }  // namespace minzaro::test

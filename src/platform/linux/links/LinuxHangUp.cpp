@@ -1,5 +1,13 @@
 #include "platform/linux/links/LinuxHangUp.h"
 
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <chrono>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -28,11 +36,36 @@ std::vector<std::string> LinuxHangUp::dialLinks() {
     return names;
 }
 
-bool LinuxHangUp::hangUp() {
-    return endLinks(dialLinks(), ended_);
+void LinuxHangUp::hangUp(Ended ended) {
+    static_cast<void>(endLinks(dialLinks(), std::move(ended)));
 }
 
 namespace {
+
+// pppd takes its link down once it has said goodbye to the peer; a pppd that stays
+// (or a link another program holds) leaves it up.
+constexpr auto kLinkDownWait = std::chrono::milliseconds(4000);
+constexpr auto kLinkDownPoll = std::chrono::milliseconds(100);
+
+bool linkUp(const std::string& name) {
+    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, name.c_str(), IFNAMSIZ - 1);
+    const bool found = ::ioctl(probe, SIOCGIFFLAGS, &request) == 0;
+    ::close(probe);
+    return found && (request.ifr_flags & IFF_UP) != 0 && (request.ifr_flags & IFF_RUNNING) != 0;
+}
+
+// Calls `down` on the event loop with whether the link went down within kLinkDownWait.
+void awaitLinkDown(const std::string& name, std::function<void(bool)> down,
+                   std::chrono::steady_clock::time_point until) {
+    if (!linkUp(name)) return down(true);
+    if (std::chrono::steady_clock::now() >= until) return down(false);
+    QTimer::singleShot(kLinkDownPoll, [name, down = std::move(down), until]() mutable {
+        awaitLinkDown(name, std::move(down), until);
+    });
+}
 
 // The links of one endLinks() whose outcome is still open.
 struct Outstanding {
@@ -58,20 +91,35 @@ bool LinuxHangUp::endLinks(const std::vector<std::string>& names,
     outstanding->left = names.size();
     outstanding->ended = std::move(ended);
     bool allAsked = true;
+    // pppd's SIGTERM is only a request: whoever waits for the outcome hears of the
+    // link ended once it went down.
+    const bool confirm = static_cast<bool>(outstanding->ended);
+    auto byPppd = [outstanding, confirm](const HangUpPppd& pppd, const std::string& name) {
+        const bool signalled = pppd.end(name);
+        if (!signalled || !confirm) {
+            outstanding->settle(signalled);
+            return signalled;
+        }
+        awaitLinkDown(
+            name, [outstanding](bool down) { outstanding->settle(down); },
+            std::chrono::steady_clock::now() + kLinkDownWait);
+        return true;
+    };
     for (const auto& name : names) {
         if (!ways_.networkManager) {
-            const bool signalled = ways_.pppd.end(name);
-            allAsked = allAsked && signalled;
-            outstanding->settle(signalled);
+            allAsked = byPppd(ways_.pppd, name) && allAsked;
             continue;
         }
         // Copies, not this: the answer may come after this object has gone.
         auto answered = std::make_shared<std::optional<bool>>();
         ways_.manager.deactivate(
-            name, [outstanding, answered, pppd = ways_.pppd, name](bool deactivated) {
-                const bool linkEnded = deactivated || pppd.end(name);
-                *answered = linkEnded;
-                outstanding->settle(linkEnded);
+            name, [outstanding, answered, pppd = ways_.pppd, name, byPppd](bool deactivated) {
+                if (deactivated) {
+                    *answered = true;
+                    outstanding->settle(true);
+                    return;
+                }
+                *answered = byPppd(pppd, name);
             });
         // Without a bus the answer came at once; else NetworkManager was asked.
         allAsked = allAsked && answered->value_or(true);

@@ -30,12 +30,8 @@ public:
                          const MeteredLinks* metered = nullptr)
         : settings_(settings), ways_(std::move(ways)), metered_(metered) {}
 
-    // Returns at once (see endLinks); what became of the links is told to the function
-    // given to tellEnded().
-    [[nodiscard]] bool hangUp() override;
-    // Called on the event loop once every link of a hangUp() has ended or failed to:
-    // true when all of them ended.
-    void tellEnded(std::function<void(bool)> ended) { ended_ = std::move(ended); }
+    // Ends the dial-up links that are up now (see endLinks).
+    void hangUp(Ended ended) override;
 
     // The names of the dial-up links that are up and running now; none when the
     // kernel's list cannot be read.
@@ -43,14 +39,14 @@ public:
     // Asks each named link to end and returns at once: true when every one of them was
     // asked to end, false when one was known at once to stay (no way to end it). A link
     // that NetworkManager does not end is left to pppd when its answer comes; `ended`,
-    // if given, then hears whether every link ended.
+    // if given, then hears whether every link ended: NetworkManager's deactivation, or
+    // the link gone down within a few seconds of pppd's signal.
     [[nodiscard]] bool endLinks(const std::vector<std::string>& names,
                                 std::function<void(bool)> ended = {}) const;
 
 private:
     SettingsStore& settings_;
     HangUpWays ways_;
-    std::function<void(bool)> ended_;
     const MeteredLinks* metered_;
     ConnectionLinks links_;
 };

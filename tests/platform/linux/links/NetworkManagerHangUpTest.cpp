@@ -113,15 +113,17 @@ TEST(NetworkManagerHangUp, ends_a_dial_up_link_of_the_kernel_as_the_limit_watch_
             link.up();
             // The answers come on this thread's event loop.
             QEventLoop loop;
-            hangUp.tellEnded([&](bool all) {
-                ended = all;
+            std::optional<bool> answer;
+            hangUp.hangUp([&](bool all) {
+                answer = all;
                 loop.quit();
             });
-            if (hangUp.hangUp()) {
+            if (!answer) {
                 QTimer::singleShot(3 * HangUpNetworkManager::kCallTimeoutMs, &loop,
                                    &QEventLoop::quit);
                 loop.exec();
             }
+            ended = answer.value_or(false);
         } catch (const std::exception& e) {
             error = e.what();
         }
