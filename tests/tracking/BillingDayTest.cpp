@@ -18,8 +18,9 @@ TEST(BillingDay, a_day_that_does_not_read_is_said_once_and_the_periods_stay_off)
             r.second();
         EXPECT_EQ(r.state.BillingDay, 0);
         ASSERT_EQ(r.ui.texts().size(), 1u);
-        EXPECT_NE(r.ui.texts()[0].find(std::string("\u201E") + bad + "\u201C von \u201Eabrechnungstag"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.ui.texts()[0].find(std::string("\u201E") + bad + "\u201C von \u201Eabrechnungstag"),
+            std::string::npos)
             << r.ui.texts()[0];
 
         r.settings.values["abrechnungstag"] = "15";
