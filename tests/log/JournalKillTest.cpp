@@ -52,6 +52,57 @@ TEST(JournalAfterKill, a_connection_killed_while_open_reaches_the_log_at_the_nex
     EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
 }
 
+// A restart while the link stays up (a crash, a logout and login on an always-on
+// link): the part before the kill reaches the log as the journal held it, and the
+// link opens its own entry after it instead of journalling over it.
+TEST(JournalAfterKill, a_restart_while_the_link_stays_up_logs_the_part_before_and_the_part_after) {
+    Home home;
+    std::ofstream(home.log).close();
+    home.settings("4");  // a start delay of 4 seconds
+    const NetnsOutcome outcome = runInPrivateNetns([&]() -> std::string {
+        NetnsTun link("dfue0");
+        link.up();
+        std::string before;
+        {
+            RunningProgram first(home.dir);
+            if (!waitFor([&] {
+                    const std::string tz = home.journal();
+                    return holdsConnection(tz) && tz.substr(tz.size() - 5) == "00:01";
+                }))
+                return "no journal was written while online: " + readBytes(home.conf);
+            std::this_thread::sleep_for(1500ms);
+            first.stop();
+            before = home.journal() + " " + settingsFileValue(home.conf, "tz1");
+            first.kill();
+        }
+        std::this_thread::sleep_for(2s);
+        const std::string restarted = timeNow();
+        RunningProgram second(home.dir);
+        // The new entry is journalled only after the old one is in the log.
+        if (!waitFor([&] {
+                const std::string tz = home.journal();
+                return holdsConnection(tz) && tz.substr(0, 23) != before.substr(0, 23);
+            }))
+            return "the link's new entry was not journalled: " + readBytes(home.conf);
+        if (home.logLines() != std::vector<std::string>{before})
+            return "before the new entry the log holds " + testing::PrintToString(home.logLines()) +
+                   ", expected [" + before + "]";
+        const std::string after = home.journal();
+        if (auto wrong = within("the new entry's start", field(after, 2), restarted, timeNow());
+            !wrong.empty())
+            return wrong;
+        // No start delay again for a link that was up all along: the clock counts at once.
+        if (!waitFor([&] { return home.journal().ends_with("00:01"); }))
+            return "the new entry does not count: " + home.journal();
+        const std::string counted = field(home.journal(), 3);
+        if (secondsOf(counted) - secondsOf(field(after, 2)) >= 4)
+            return "the new entry counted only after the start delay: " + home.journal();
+        return {};
+    });
+    if (outcome.kind == NetnsOutcome::Kind::Skipped) GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.kind, NetnsOutcome::Kind::Passed) << outcome.message;
+}
+
 // Needs the tick to run on while a box it showed is open.
 TEST(EndToEnd, a_new_users_first_connection_reaches_a_new_log_while_its_message_stays_open) {
     Home home;

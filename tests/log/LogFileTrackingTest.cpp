@@ -12,6 +12,7 @@
 #include "log/FileBytes.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
+#include "platform/linux/settings/SettingsFileText.h"
 #include "tracking/HandlerGuard.h"
 
 namespace minzaro::test {
@@ -251,11 +252,99 @@ TEST(LogFileTracking, waiting_entries_survive_a_restart_and_reach_the_file_once_
     EXPECT_NE(t.rig.ui.boxes[1].text.find("2 Verbindungen warten"), std::string::npos);
     EXPECT_NE(t.rig.ui.boxes[1].text.find("\"warten\""), std::string::npos);
     std::filesystem::create_directory(folder);
+    t.rig.form1.logFolderChanged();  // as the watch of the log's folder tells it
     t.rig.second();
     EXPECT_EQ(decodedLog(path, path), entries);
     EXPECT_EQ(t.rig.settings.value("warten"), "");
     t.rig.second();
     EXPECT_EQ(decodedLog(path, path), entries);
+}
+
+// A failed save is tried again 5 seconds later, then twice as long each time up to
+// 5 minutes; between the tries nothing touches the log, so a folder made meanwhile
+// gets the entry only at the next try, or at once when its change is told.
+TEST(LogFileTracking, a_failed_save_is_retried_after_5_seconds_doubling_up_to_5_minutes) {
+    TempDir dir;
+    const std::string folder = dir.file("fehlt");
+    const std::string path = folder + "/monat.log";
+    Tracking t;
+    t.saveAutomaticallyTo(path);
+    t.connect(3);
+    ASSERT_TRUE(t.rig.form1.nextSaveRetry());
+    const std::int64_t failed = *t.rig.form1.nextSaveRetry() - 5;
+    std::vector<std::int64_t> tries;
+    for (int s = 0; s < 1000; ++s) {
+        t.rig.clock.advance(1);
+        t.tick();
+        const std::int64_t next = *t.rig.form1.nextSaveRetry() - failed;
+        if (tries.empty() || tries.back() != next) tries.push_back(next);
+    }
+    EXPECT_EQ(tries, (std::vector<std::int64_t>{5, 15, 35, 75, 155, 315, 615, 915, 1215}));
+
+    // Made between two tries: the entry waits for the next one.
+    std::filesystem::create_directory(folder);
+    for (int s = 1000; s < 1214; ++s) {
+        t.rig.clock.advance(1);
+        t.tick();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    t.rig.clock.advance(1);
+    t.tick();
+    EXPECT_EQ(decodedLog(path, path), t.rig.form.Memo1.items());
+    EXPECT_FALSE(t.rig.form1.nextSaveRetry());
+}
+
+// "warten" as a hand or a damaged file left it: only whole log lines are taken, the
+// other pieces are kept aside and said once, never written into the log.
+TEST(LogFileTracking, waiting_pieces_of_another_form_are_set_aside_and_never_logged) {
+    TempDir dir;
+    const std::string path = dir.file("monat.log");
+    const std::string other = "15.12.2003   20:00:00   20:30:00   00:30 1.5 MByte";
+    Tracking t;
+    t.rig.settings.values["warten"] = kOldEntry + " | kaputt kaputt kaputt kaputt kaputt | " +
+                                      "15.12.2003   20:00:00 | " + other + " | 15.12.2003";
+    t.saveAutomaticallyTo(path);
+    for (int i = 0; i < 3; ++i)
+        t.rig.second();
+    EXPECT_EQ(decodedLog(path, path), (Lines{kOldEntry, other}));
+    EXPECT_EQ(t.rig.settings.value("warten-defekt"),
+              "kaputt kaputt kaputt kaputt kaputt | 15.12.2003   20:00:00 | 15.12.2003");
+    EXPECT_EQ(t.rig.settings.value("warten"), "");
+    ASSERT_EQ(t.rig.ui.texts().size(), 1u);
+    EXPECT_NE(t.rig.ui.texts()[0].find("\"warten-defekt\""), std::string::npos);
+}
+
+// The settings refuse a "warten" that grew too long: the journal then stays the
+// entry's copy outside the memo, until the file holds it.
+TEST(LogFileTracking, the_journal_stays_while_the_settings_do_not_take_the_waiting_entry) {
+    TempDir dir;
+    const std::string folder = dir.file("fehlt");
+    const std::string path = folder + "/monat.log";
+    std::string waiting;
+    for (int n = 0; waiting.size() + 60 < SettingsFileText::kValueLimit; ++n) {
+        char entry[64];
+        std::snprintf(entry, sizeof entry,
+                      "14.12.2003   %02d:%02d:00   23:17:14   01:12 3.52 MByte", n / 60, n % 60);
+        waiting += (waiting.empty() ? "" : " | ") + std::string(entry);
+    }
+    Tracking t;
+    t.rig.settings.values["warten"] = waiting;
+    t.saveAutomaticallyTo(path);
+    t.connect(5);
+    const std::string entry = t.rig.form.Memo1.items().back();
+    ASSERT_GT(waiting.size() + 3 + entry.size(), SettingsFileText::kValueLimit);
+    EXPECT_EQ(t.rig.settings.value("warten"), waiting);
+    EXPECT_TRUE(entry.starts_with(t.rig.settings.value("tz")));
+    for (int i = 0; i < 3; ++i)
+        t.rig.second();
+    EXPECT_TRUE(entry.starts_with(t.rig.settings.value("tz")));
+
+    std::filesystem::create_directory(folder);
+    t.rig.form1.logFolderChanged();
+    t.rig.second();
+    t.rig.second();
+    EXPECT_EQ(decodedLog(path, path).back(), entry);
+    EXPECT_EQ(t.rig.settings.value("tz"), "-");
 }
 
 }  // namespace minzaro::test

@@ -311,13 +311,30 @@ TEST_F(Tracker, journal_of_a_killed_run_reaches_the_log_at_the_next_offline_star
     EXPECT_EQ(rig.form.Memo1.size(), 1u);
 }
 
-TEST_F(Tracker, journal_of_a_killed_run_is_overwritten_when_started_online) {
-    rig.settings.values["tz"] = "16.12.2026   09:00:00   09:37:12   00:38";
-    rig.settings.values["tz1"] = "3.52 MByte";
-    rig.goOnline();
-    EXPECT_EQ(rig.settings.value("tz"), "16.12.2026   10:00:00   10:00:00   00:00");
-    rig.goOffline();
-    EXPECT_EQ(rig.form.Memo1.size(), 1u);
+// The program restarted while the link stayed up: the killed run's part is logged
+// first, and the link's new entry, no new dial-in, counts from its first second.
+TEST(TrackerRestart, journal_of_a_killed_run_is_logged_before_the_link_that_stayed_up_opens) {
+    Rig r;
+    r.settings.values = {
+        {"count", "30"}, {"tz", "16.12.2026   09:00:00   09:37:12   00:38"}, {"tz1", "3.52 MByte"}};
+    r.clock.set("16.12.2026", "09:37:14");
+    r.goOnline();
+    ASSERT_EQ(r.form.Memo1.items(),
+              std::vector<std::string>{"16.12.2026   09:00:00   09:37:12   00:38 3.52 MByte"});
+    EXPECT_EQ(r.settings.value("tz"), "16.12.2026   09:37:14   09:37:14   00:00");
+    EXPECT_EQ(r.form.Edit4.text(), "0");
+    r.form1.Timer2Timer();
+    r.second();
+    EXPECT_EQ(r.form.Label20.text(), "00:00:01");
+    r.second();
+    r.connection.dialConnections = 0;
+    r.second();
+    ASSERT_EQ(r.form.Memo1.size(), 2u);
+    EXPECT_EQ(r.form.Memo1.at(1).substr(0, 40), "16.12.2026   09:37:14   09:37:17   00:01");
+    // The next connection is a new dial-in again: its delay counts.
+    r.second();
+    r.goOnline();
+    EXPECT_EQ(r.form.Edit4.text(), "30");
 }
 
 TEST_F(Tracker, journal_write_does_not_move_the_clock) {

@@ -165,6 +165,30 @@ TEST(Report, counts_the_journalled_connection_of_today_once) {
     }
 }
 
+// A billing day that does not read: the report counts the whole log, as without one,
+// and says why on the error stream and in a line of its own.
+TEST(Report, a_billing_day_that_does_not_read_is_said_and_the_whole_log_counts) {
+    ReportRig rig;
+    LinuxSettingsStore settings((rig.dir.path() / "config/traskel/minzaro.conf").string());
+    settings.write("abrechnungstag", "");
+    const ProgramRun off = runMinzaro(rig.dir, "--bericht --json --stand 20.12.2026");
+    ASSERT_EQ(off.status, 0) << off.err;
+    for (const char* bad : {"0", "32", "-1", "abc", "15.", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        settings.write("abrechnungstag", bad);
+        const std::string message = std::string("Der Wert \u201E") + bad +
+                                    "\u201C von \u201Eabrechnungstag\u201C ist kein Tag";
+        const ProgramRun json = runMinzaro(rig.dir, "--bericht --json --stand 20.12.2026");
+        EXPECT_EQ(json.status, 0);
+        EXPECT_EQ(json.out, off.out);
+        EXPECT_NE(json.err.find(message), std::string::npos) << json.err;
+        const ProgramRun text = runMinzaro(rig.dir, "--bericht --stand 20.12.2026");
+        EXPECT_EQ(text.status, 0);
+        EXPECT_NE(text.out.find("\nAbrechnungstag:        unlesbar (" + message), std::string::npos)
+            << text.out;
+    }
+}
+
 TEST(Report, says_why_when_there_is_no_log_to_read) {
     struct Case {
         const char* args;

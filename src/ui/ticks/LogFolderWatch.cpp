@@ -37,9 +37,8 @@ void LogFolderWatch::changed() {
 }
 
 QStringList LogFolderWatch::names() const {
-    QStringList names =
-        QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
+    QStringList names = QDir(folder_).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     names.removeIf([this](const QString& name) { return name.startsWith(ownCopies_); });
     return names;
 }
