@@ -13,7 +13,7 @@ run=(
   qt6-base-dev qt6-charts-dev qt6-qpa-plugins libxkbcommon-dev
   libcanberra-dev libglib2.0-bin gsettings-desktop-schemas qt6-translations-l10n
 )
-test=(libgtest-dev libgmock-dev qt6-svg-dev iproute2 util-linux dbus-daemon python3-dbusmock)
+test=(libgtest-dev libgmock-dev qt6-svg-dev iproute2 util-linux dbus-daemon python3-dbusmock xvfb x11-utils)
 bench=(iproute2 python3 vnstat)
 package=(file dpkg-dev)
 ci=(desktop-file-utils appstream lintian clang clang-format libclang-rt-14-dev xvfb)
