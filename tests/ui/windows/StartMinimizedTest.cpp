@@ -2,8 +2,8 @@
 
 #include <QDBusConnectionInterface>
 #include <QProcess>
-#include <QThread>
 #include <QStandardPaths>
+#include <QThread>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -95,7 +95,8 @@ TEST(StartMinimized, the_window_is_never_mapped_where_the_desktop_has_a_panel) {
             watcher.setProcessEnvironment(environment);
             watcher.start(python, {"-m", "dbusmock", "--template", QString::fromStdString(templ)});
             ASSERT_TRUE(waitFor([&] {
-                return bus.bus.interface()->isServiceRegistered("org.kde.StatusNotifierWatcher")
+                return bus.bus.interface()
+                    ->isServiceRegistered("org.kde.StatusNotifierWatcher")
                     .value();
             })) << "the panel's watcher did not come";
         }
@@ -110,8 +111,8 @@ TEST(StartMinimized, the_window_is_never_mapped_where_the_desktop_has_a_panel) {
         const fs::path messages = home.path() / "messages";
         RunningProgram program(home.path(), bus.address.toStdString(), {}, messages,
                                {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.name}});
-        ASSERT_TRUE(waitFor([&] { return textOf(messages).find("shown ") != std::string::npos; },
-                            10s))
+        ASSERT_TRUE(
+            waitFor([&] { return textOf(messages).find("shown ") != std::string::npos; }, 10s))
             << textOf(messages);
         // The first ticks have run: the old way hid the window only at the second one.
         QThread::msleep(1500);
