@@ -56,8 +56,9 @@ TEST(Rest, hidden_and_offline_no_timer_runs_until_something_wakes_the_tick) {
     EXPECT_EQ(p.ticks(), before + 1) << "one save, one tick";
     EXPECT_TRUE(p.window.timers().resting());
 
-    // The clock's texts went stale meanwhile: the window shows this second's at once.
+    // The clock's texts go stale at rest: the window shown shows this second's at once.
     const std::string stale = p.program.Form1.form.Label15.text();
+    runEventLoopFor(milliseconds(1100));
     before = p.ticks();
     p.window.show();
     EXPECT_FALSE(p.window.timers().resting());
