@@ -53,8 +53,10 @@ void MainTimers::runSecond() {
     armSecond();
     // The tick runs once this wake-up is back in the event loop.
     requestTick();
-    guard_.run("Timer2Timer", [this] { program_.Form1.Timer2Timer(); });
+    // The sample first: a limit's message that Timer2Timer opens runs a nested event loop
+    // for as long as it stays open, and the seconds inside it must still count traffic.
     sampleTraffic();
+    guard_.run("Timer2Timer", [this] { program_.Form1.Timer2Timer(); });
     afterSecond.notify();
 }
 

@@ -15,8 +15,8 @@ namespace minzaro::ui {
 //
 //   the second's wake-up, at the start of every second of the wall clock:
 //     asks for the tick, which runs as soon as this wake-up returns to the event loop;
-//     Timer2Timer: the limit watch, then the online clock;
 //     Timer3Timer: the traffic sample;
+//     Timer2Timer: the limit watch, then the online clock;
 //     afterSecond: the early warnings and the tray's budget text;
 //   the tick, whenever it was asked for (by the second, a link, the settings file or an
 //   edit; a burst of asks gives one tick):
