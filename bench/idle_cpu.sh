@@ -3,23 +3,29 @@
 # same minutes: vnstatd (a traffic accounting daemon, with its own database folder and
 # config) and a bare Qt Widgets program (one label, timers of 1000 and 1020 ms, built
 # with the same flags: the floor a Qt program cannot go below). For each: CPU time as
-# a share of one core, wake-ups per second and resident memory, offline and with a
-# dial-up link up, and the program's figures as multiples of the other two. Also how
-# soon the program notices a link come up and go down, and how long it takes from the
-# start of its process to its main window being shown.
+# a share of one core, wake-ups per second and resident memory, and the program's
+# figures as multiples of the other two, in four states: its window hidden in the
+# tray and shown, each offline and with a dial-up link up. Also the wake-ups of the
+# session bus daemon (the tray's tooltip is a message on it), how soon the program
+# notices a link come up and go down, and how long it takes from the start of its
+# process to its event loop running.
 #
-# The link is a tun device in a private network namespace, with all three programs
-# run inside it; needs root (or CAP_NET_ADMIN + CAP_SYS_ADMIN), /dev/net/tun, python3,
-# iproute2 and vnstat.
+# The link is a tun device in a private network namespace, with all programs run
+# inside it; needs root (or CAP_NET_ADMIN + CAP_SYS_ADMIN), /dev/net/tun, python3,
+# iproute2 and vnstat. The windows go to an X server of their own (Xvfb) with a
+# notification area (a StatusNotifierWatcher played by python3-dbusmock on a session
+# bus of the bench's own); without Xvfb or dbusmock they go offscreen, where there is
+# no notification area and the window cannot hide.
 #
-#   bench/idle_cpu.sh [path/to/minzaro] [seconds per state] [path/to/bare_qt_idle]
+#   bench/idle_cpu.sh [path/to/minzaro] [seconds per state, 20] [path/to/bare_qt_idle]
 #
 # Without a path (or with an empty one) it builds both release-optimised in build-bench
 # (see bench/build-bench.sh) and measures those.
 #
-# Bar: at most 0.1 % of one core and 5 wake-ups a second in both states; a link's
-# change noticed within 50 ms; the window shown within 300 ms of the start; resident
-# memory at rest within 5 MB of the bare Qt program's.
+# Bar: hidden and offline at most 0.3 wake-ups a second; hidden and online at most 1.5,
+# and at most 0.5 of the session bus daemon; shown and online at most 1.2x the bare Qt
+# window's CPU; a link's change noticed within 50 ms; the event loop running within
+# 300 ms of the start; resident memory at rest within 5 MB of the bare Qt program's.
 set -euo pipefail
 
 if [[ -z "${MINZARO_BENCH_INSIDE:-}" && -z "${1:-}" ]]; then
@@ -28,7 +34,7 @@ if [[ -z "${MINZARO_BENCH_INSIDE:-}" && -z "${1:-}" ]]; then
     set -- "$build_dir/minzaro" "${@:2}"
 fi
 binary=$(realpath "$1")
-seconds=${2:-60}
+seconds=${2:-20}
 bare=$(realpath "${3:-$(dirname "$binary")/bare_qt_idle}")
 link=dial0
 
@@ -104,7 +110,7 @@ rss_kb() {  # pid -> resident memory in KB
     done <"/proc/$1/status"
 }
 
-names=(minzaro vnstatd bare-qt)
+names=(minzaro vnstatd bare-qt bus)
 declare -A pid_of
 
 measure() {  # state label: CPU, wake-ups and memory of all three over the same span
@@ -146,6 +152,7 @@ report() {  # the lines of measure -> a table with the program's ratios
                 ratio(wake["minzaro"], wake["vnstatd"]), ratio(rss["minzaro"], rss["vnstatd"])
             printf "%-8s %-8s %10s %12s %+8.1f\n", "", "/bare-qt", ratio(cpu["minzaro"], cpu["bare-qt"]),
                 ratio(wake["minzaro"], wake["bare-qt"]), rss["minzaro"] - rss["bare-qt"]
+            printf "%-8s %-8s %10.3f %12.2f %9s\n", "", "bus", cpu["bus"], wake["bus"], "(daemon)"
         }'
 }
 
@@ -172,13 +179,50 @@ wait_for_journal() {  # open|closed -> milliseconds until the journal shows it
     done
 }
 
+# The windows' display and the desktop's session bus, with a notification area on it.
+display_note="offscreen, no notification area: the window cannot hide"
+dbus-daemon --session --nofork --print-address=1 --address="unix:dir=$work" >"$work/bus.address" &
+pid_of[bus]=$!; pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/bus.address" ]] && break; sleep 0.05; done
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
+platform=offscreen
+if command -v Xvfb >/dev/null && /usr/bin/python3 -c 'import dbusmock' 2>/dev/null; then
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
+    pids+=($!)
+    for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+    export DISPLAY=":$(head -n1 "$work/display")"
+    cat >"$work/sni_watcher.py" <<'PY'
+import dbus
+BUS_NAME = 'org.kde.StatusNotifierWatcher'
+MAIN_OBJ = '/StatusNotifierWatcher'
+MAIN_IFACE = 'org.kde.StatusNotifierWatcher'
+SYSTEM_BUS = False
+def load(mock, parameters):
+    mock.AddProperties(MAIN_IFACE, {'IsStatusNotifierHostRegistered': True,
+        'ProtocolVersion': dbus.Int32(0), 'RegisteredStatusNotifierItems': dbus.Array([], signature='s')})
+    mock.AddMethods(MAIN_IFACE, [('RegisterStatusNotifierItem', 's', '', ''),
+                                 ('RegisterStatusNotifierHost', 's', '', '')])
+PY
+    /usr/bin/python3 -m dbusmock --template "$work/sni_watcher.py" >"$work/watcher.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+            string:org.kde.StatusNotifierWatcher 2>/dev/null | grep -q true && break
+        sleep 0.05
+    done
+    platform=xcb
+    display_note="Xvfb $DISPLAY with a StatusNotifierWatcher on a private session bus"
+fi
+
 vnstatd -n --config "$work/vnstat.conf" >"$work/vnstatd.log" 2>&1 &
 pid_of[vnstatd]=$!; pids+=($!)
-QT_QPA_PLATFORM=offscreen "$bare" >"$work/bare.log" 2>&1 &
+QT_QPA_PLATFORM=$platform "$bare" >"$work/bare.log" 2>&1 &
 pid_of[bare-qt]=$!; pids+=($!)
 
+# Started minimised: where there is a notification area the window stays hidden.
+printf 'minimieren=1\n' >>"$config"
 started_ms=$(($(now_ns) / 1000000))
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen MINZARO_REPORT_SHOWN=1 \
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=$platform MINZARO_REPORT_SHOWN=1 \
     "$binary" >"$work/program.log" 2>&1 &
 pid_of[minzaro]=$!; pids+=($!)
 sleep 3
@@ -188,13 +232,14 @@ done
 shown_ms=$(awk '$1 == "shown" { print $2; exit }' "$work/program.log")
 
 echo "minzaro: $binary"
-echo "bare Qt: $bare; vnstatd: $(command -v vnstatd); $seconds s per state, all three at once"
+echo "bare Qt: $bare; vnstatd: $(command -v vnstatd); $seconds s per state, all at once"
+echo "display: $display_note"
 if [[ -n "$shown_ms" ]]; then
-    echo "main window shown $((shown_ms - started_ms)) ms after the start"
+    echo "event loop running $((shown_ms - started_ms)) ms after the start"
 else
-    echo "main window shown: not reported by this build"
+    echo "event loop running: not reported by this build"
 fi
-measure offline | report
+measure hidden-offline | report
 
 exec {holder_out}< <(python3 "$work/hold_tun.py" "$link"; echo "holder ended")
 read -r -u "$holder_out" ready holder_pid
@@ -204,7 +249,14 @@ sleep 0.5
 ip link set "$link" up
 echo "link up   noticed after $(wait_for_journal open) ms"
 
-measure online | report
+measure hidden-online | report
+
+# A second start shows the first one's window.
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=$platform "$binary" >>"$work/second.log" 2>&1 || true
+sleep 1
+measure shown-online | report
 
 ip link set "$link" down
 echo "link down noticed after $(wait_for_journal closed) ms"
+sleep 1
+measure shown-offline | report

@@ -14,7 +14,8 @@ run=(
   libcanberra-dev libglib2.0-bin gsettings-desktop-schemas qt6-translations-l10n
 )
 test=(libgtest-dev libgmock-dev qt6-svg-dev iproute2 util-linux dbus-daemon python3-dbusmock
-  libfuse3-dev fuse3 e2fsprogs fonts-noto-core fonts-dejavu-core fonts-cantarell)
+  libfuse3-dev fuse3 e2fsprogs fonts-noto-core fonts-dejavu-core fonts-cantarell
+  xvfb x11-utils)
 bench=(iproute2 python3 vnstat)
 package=(file dpkg-dev)
 ci=(desktop-file-utils appstream lintian clang clang-format libclang-rt-14-dev xvfb)

@@ -131,15 +131,20 @@ int main(int argc, char** argv) {
     ui::TickSources tickSources(windows.mainWindow().timers(),
                                 {[&connection] { return connection.linkEventSocket(); },
                                  [&connection] { connection.takeLinkEvents(); }},
-                                ui::SettingsFileWatch::Source::of(settings.folderWatch()));
+                                ui::SettingsFileWatch::Source::of(settings.folderWatch()),
+                                {[&connection] { return connection.proxyWatchDescriptor(); },
+                                 [&connection] { connection.takeProxyEvents(); }});
     const ui::LogFolderWatch logFolder(windows.mainWindow().timers(), program.Form1);
+    connection.onProxyReadingEnded([&wakeTick] {
+        if (wakeTick) wakeTick();
+    });
     DesktopNotifications desktop;
     ui::UsageWarningTimer warnings(program, settings, guard, desktop,
                                    windows.mainWindow().trayIcon(), windows.mainWindow(),
                                    windows.mainWindow().timers());
     single.onShowWanted(
         [&windows] { windows.mainWindow().restoreFromTray(QSystemTrayIcon::Trigger); });
-    windows.show();
+    windows.show(program.Form1.startsMinimized());
     // For bench/idle_cpu.sh: the moment the event loop first runs with the window shown.
     if (qEnvironmentVariableIsSet("MINZARO_REPORT_SHOWN")) {
         QTimer::singleShot(0, [] {

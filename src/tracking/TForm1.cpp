@@ -117,6 +117,23 @@ void TForm1::tickStages() {
     tick.run(Works::OnEntry, [this] { journal(); });
 }
 
+// Without a connection no entry is open to split or to count against a limit, so the
+// next moment that matters is the next day: its date, a billing period's first day
+// (which re-arms the limits' messages) and the daily budget. A later moment that must
+// wake the tick goes here as one more candidate of the smallest.
+std::chrono::seconds TForm1::untilNeededTick() {
+    FieldArray fields;
+    SplitFields(services_.clock.timeText(), ':', fields);
+    const int intoDay = leadingNumber(fields.field(1)) * 3600 +
+                        leadingNumber(fields.field(2)) * 60 + leadingNumber(fields.field(3));
+    const std::chrono::seconds nextDay{86400 - std::clamp(intoDay, 0, 86399)};
+    return std::min({nextDay});
+}
+
+bool TForm1::startsMinimized() {
+    return settings::findFlag(services_.settings, settings::kStartMinimized).value_or(false);
+}
+
 void TForm1::startMinimized() {
     if (state.StartMinimized != 1) return;
     if (ApplicationEvents1Minimize) ApplicationEvents1Minimize();

@@ -47,6 +47,11 @@ public:
     // Ticks begun so far. A tick that ran under a box of another one shows as a jump
     // of more than one across that other tick.
     [[nodiscard]] unsigned ticksStarted() const { return stages_.started(); }
+    // While nothing else wakes the tick (no connection, nothing shown): how long from
+    // the start of the clock's current second until the next moment a tick must meet.
+    [[nodiscard]] std::chrono::seconds untilNeededTick();
+    // The stored "start minimised": the window need not be shown at all.
+    [[nodiscard]] bool startsMinimized();
 
     // True when the window may close; refused with a message while not offline.
     // Entries of the list that no file holds are offered for a save first ("Abbrechen"

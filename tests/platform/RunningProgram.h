@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace minzaro::test {
@@ -17,14 +18,15 @@ namespace minzaro::test {
 // The real program, started as a user starts it, on a settings folder of its own
 // ($XDG_CONFIG_HOME) and with no display; killed when it goes out of scope, however
 // the test ends. Given a file, its messages go there, "shown" among them once its
-// window is shown and the event loop runs.
+// window is shown and the event loop runs. The given environment comes last.
 class RunningProgram {
 public:
     // `sessionBus`: the session bus's address; empty: none at all.
-    explicit RunningProgram(const std::filesystem::path& configHome,
-                            std::optional<std::string> sessionBus = std::nullopt,
-                            const std::vector<std::string>& arguments = {},
-                            const std::filesystem::path& messages = {})
+    explicit RunningProgram(
+        const std::filesystem::path& configHome,
+        std::optional<std::string> sessionBus = std::nullopt,
+        const std::vector<std::string>& arguments = {}, const std::filesystem::path& messages = {},
+        const std::vector<std::pair<std::string, std::string>>& environment = {})
         : pid_(::fork()) {
         if (pid_ != 0) return;
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
@@ -38,6 +40,9 @@ public:
             ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         else if (sessionBus)
             ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus->c_str(), 1);
+        // Last, so that a test may give it a display after all.
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(MINZARO_BINARY)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

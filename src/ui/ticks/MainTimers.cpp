@@ -1,16 +1,12 @@
 #include "ui/ticks/MainTimers.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace minzaro::ui {
 
 namespace {
 
-constexpr int kTrafficSampleMs = 1020;
-// As much as Qt lets its timers fire early or late by default (a coarse timer: 5 % of
-// the interval). A traffic sample falling due that soon after a second's start runs in
-// the second's wake-up instead of waking the program once more 20 ms later.
-constexpr int kTrafficSlackMs = kTrafficSampleMs / 20;
 // The second's timer fires this long after the second begins, so that the clock
 // the tick reads shows the new second for sure.
 constexpr int kPastTheSecondMs = 2;
@@ -18,30 +14,29 @@ constexpr int kPastTheSecondMs = 2;
 }  // namespace
 
 MainTimers::MainTimers(Program& program, HandlerGuard& guard) : program_(program), guard_(guard) {
-    for (QTimer* timer : {&tick_, &second_, &traffic_})
+    for (QTimer* timer : {&tick_, &second_})
         timer->setSingleShot(true);
     tick_.setInterval(0);
     second_.setTimerType(Qt::PreciseTimer);
-    traffic_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, &MainTimers::runTick);
     connect(&second_, &QTimer::timeout, this, &MainTimers::runSecond);
-    connect(&traffic_, &QTimer::timeout, this, &MainTimers::runTrafficSample);
 }
 
 void MainTimers::start() {
     requestTick();
     armSecond();
-    // The first sample falls due with the second's wake-up nearest to one interval from
-    // now; from then on each second's wake-up finds the next sample due in it.
-    int first = second_.remainingTime();
-    while (first + 500 < kTrafficSampleMs)
-        first += 1000;
-    traffic_.start(first);
     sinceSample_.start();
 }
 
 void MainTimers::requestTick() {
     if (!tick_.isActive()) tick_.start();
+}
+
+void MainTimers::windowShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (shown_ && resting_) requestTick();
+    settle();
 }
 
 // ---- one second, in its order ----
@@ -58,10 +53,10 @@ void MainTimers::runSecond() {
     armSecond();
     // The tick runs once this wake-up is back in the event loop.
     requestTick();
+    // The sample first: a limit's message that Timer2Timer opens runs a nested event loop
+    // for as long as it stays open, and the seconds inside it must still count traffic.
+    sampleTraffic();
     guard_.run("Timer2Timer", [this] { program_.Form1.Timer2Timer(); });
-    // A box of Timer2's may have been open meanwhile, with the sample taken under it.
-    if (const int due = traffic_.remainingTime(); due >= 0 && due <= kTrafficSlackMs)
-        runTrafficSample();
     afterSecond.notify();
 }
 
@@ -75,6 +70,12 @@ void MainTimers::runTick() {
     afterTick.notify();
     // A tick nested in this one skipped the stage this one was in; one more catches up.
     if (form1.ticksStarted() - before > 1) requestTick();
+    // At rest no second follows: what it would have looked at, it looks at now.
+    if (resting_) {
+        guard_.run("Timer2Timer", [&form1] { form1.Timer2Timer(); });
+        afterSecond.notify();
+    }
+    settle();
 }
 
 // ---- the timers ----
@@ -86,10 +87,32 @@ void MainTimers::armSecond() {
     secondDue_ = now - intoSecond + 1000;
 }
 
-void MainTimers::runTrafficSample() {
-    traffic_.start(kTrafficSampleMs);
+void MainTimers::sampleTraffic() {
     const std::chrono::milliseconds sinceLast{sinceSample_.restart()};
     guard_.run("Timer3Timer", [this, sinceLast] { program_.Form1.Timer3Timer(sinceLast); });
+}
+
+void MainTimers::settle() {
+    const bool rest = !shown_ && program_.Form1.state.Online == 0;
+    if (rest) {
+        second_.stop();
+        resting_ = true;
+        // A minute should the clock fail to tell; never sooner than the next second.
+        std::chrono::seconds until{60};
+        guard_.run("untilNeededTick", [this, &until] { until = program_.Form1.untilNeededTick(); });
+        until = std::max(until, std::chrono::seconds{1});
+        // Reckoned from the start of this second, as the clock's texts are.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 at = now - now % 1000 + static_cast<qint64>(until.count()) * 1000;
+        alarm_.at(std::max(at, now) + kPastTheSecondMs);
+        return;
+    }
+    alarm_.disarm();
+    if (!resting_) return;
+    resting_ = false;
+    // The first sample after a rest tells the bytes since the one before it, scaled to
+    // the meter's interval as any late sample is.
+    armSecond();
 }
 
 }  // namespace minzaro::ui

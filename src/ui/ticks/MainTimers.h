@@ -7,6 +7,7 @@
 #include "model/Signal.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
+#include "ui/ticks/WallClockAlarm.h"
 
 namespace minzaro::ui {
 
@@ -14,8 +15,8 @@ namespace minzaro::ui {
 //
 //   the second's wake-up, at the start of every second of the wall clock:
 //     asks for the tick, which runs as soon as this wake-up returns to the event loop;
+//     Timer3Timer: the traffic sample;
 //     Timer2Timer: the limit watch, then the online clock;
-//     Timer3Timer: the traffic sample, when it falls due in this wake-up;
 //     afterSecond: the early warnings and the tray's budget text;
 //   the tick, whenever it was asked for (by the second, a link, the settings file or an
 //   edit; a burst of asks gives one tick):
@@ -24,10 +25,15 @@ namespace minzaro::ui {
 //     afterTick: the watches take note of what the tick did, the settings' problems are
 //     told.
 //
-// The traffic meter runs every 1020 ms within Qt's default timer tolerance: a sample due
-// within 5 % of its interval runs in the second's wake-up, so each second wakes the
-// program once, and each sample comes 1000 ms after the one before. The meter learns how
-// long after, so that its speed text still tells the bytes of 1020 ms.
+// The traffic sample is taken in the second's wake-up, so each second wakes the program
+// once however late a wake-up came; the meter learns how long it was since the sample
+// before, so that its speed text still tells the bytes of 1020 ms.
+//
+// At rest (the window hidden and no connection up) nothing runs each second: nothing of
+// it can be seen, and nothing is counted. The program then sleeps until a link, the
+// settings file or the window wakes the tick, or until the next moment the tick must
+// meet (TForm1::untilNeededTick: the next day); each tick at rest also runs the second's
+// work, so that the limits and the tray's texts follow whatever woke it.
 //
 // Each timer is single-shot and armed again before its work starts: a box shown by
 // that work runs a nested event loop, and a repeating timer would not fire again until
@@ -37,30 +43,43 @@ class MainTimers : public QObject {
 public:
     MainTimers(Program& program, HandlerGuard& guard);
 
-    // The first tick right away, then the seconds and the traffic meter.
+    // The first tick right away, then the seconds.
     void start();
     // A tick soon; asks made before it runs are one tick.
     void requestTick();
+    // Whether the user can see the main window (not hidden to the tray, not minimised).
+    // A window shown again gets a tick at once, so that its figures are this moment's.
+    void windowShown(bool shown);
+    // No timer runs each second now; only the alarm for the next needed moment is set.
+    [[nodiscard]] bool resting() const { return resting_; }
+    // The wall clock's millisecond at which a rest ends by itself, or -1 while there is
+    // no such moment (not at rest).
+    [[nodiscard]] qint64 restEndsAt() const { return alarm_.armed() ? alarm_.moment() : -1; }
     // Told after every tick, nested ones included: the watches that wake the tick take
     // note of what the tick itself did.
     Signal<> afterTick;
     // Told at the start of every second after the clock and the limit watch, in the same
-    // wake-up: work that needs a look once a second adds no wake-ups of its own.
+    // wake-up, and after each tick at rest: work that needs a look once a second adds no
+    // wake-ups of its own.
     Signal<> afterSecond;
 
 private:
     void runSecond();
     void runTick();
-    void runTrafficSample();
     void armSecond();
+    void sampleTraffic();
+    // Rests or wakes as the window and the connection now ask.
+    void settle();
 
     Program& program_;
     HandlerGuard& guard_;
-    QTimer tick_;
-    QTimer second_;
-    QTimer traffic_;
+    QTimer tick_{this};
+    QTimer second_{this};
+    WallClockAlarm alarm_{[this] { requestTick(); }};
     QElapsedTimer sinceSample_;
     qint64 secondDue_ = 0;  // the wall clock's millisecond the second's timer was armed for
+    bool shown_ = true;
+    bool resting_ = false;
 };
 
 }  // namespace minzaro::ui

@@ -8,14 +8,16 @@
 namespace minzaro::ui {
 
 // What wakes the tick besides the clock and the user's edits: the kernel's link
-// changes and edits of the settings file by another hand.
+// changes, edits of the settings file by another hand and changes of the desktop's
+// proxy setting.
 class TickSources {
 public:
-    TickSources(MainTimers& timers, LinkWatch::Source links,
-                SettingsFileWatch::Source settingsFile);
+    TickSources(MainTimers& timers, LinkWatch::Source links, SettingsFileWatch::Source settingsFile,
+                LinkWatch::Source desktopProxy = {[] { return -1; }, [] {}});
 
 private:
     LinkWatch links_;
+    LinkWatch desktopProxy_;
     SettingsFileWatch settingsFile_;
     Connection afterTick_;
 };

@@ -1,10 +1,17 @@
 #include "ui/tray/TrayIcon.h"
 
+#include <QApplication>
+#include <QEvent>
+
 #include "ui/tray/ProgramIcon.h"
 
 namespace minzaro::ui {
 
-TrayIcon::TrayIcon(QObject* parent) : QSystemTrayIcon(parent) {
+TrayIcon::TrayIcon(QObject* parent, Now now) : QSystemTrayIcon(parent), now_(std::move(now)) {
+    // Where there is no panel that keeps the tooltip itself, Qt's own icon window shows
+    // it on a tooltip event: the figures are brought up to date first.
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installEventFilter(this);
     showState("Offline", "00:00:00", "0 KByte");
 }
 
@@ -27,12 +34,12 @@ void TrayIcon::showState(const std::string& state, const std::string& onlineTime
         online_ = online;
         iconSet_ = true;
     }
-    QString tip = QStringLiteral("Minzaro\nStatus: ") + QString::fromStdString(state);
+    stateTip_ = QStringLiteral("Minzaro\nStatus: ") + QString::fromStdString(state);
+    figures_.clear();
     if (online) {
-        tip += QStringLiteral("\nOnline Zeit: ") + QString::fromStdString(onlineTime) +
-               QStringLiteral("\nTraffic ca.: ") + QString::fromStdString(traffic);
+        figures_ = QStringLiteral("\nOnline Zeit: ") + QString::fromStdString(onlineTime) +
+                   QStringLiteral("\nTraffic ca.: ") + QString::fromStdString(traffic);
     }
-    stateTip_ = tip;
     showToolTip();
 }
 
@@ -43,10 +50,24 @@ void TrayIcon::setBudgetText(const std::string& budget) {
     showToolTip();
 }
 
-void TrayIcon::showToolTip() {
-    const QString tip = budget_.isEmpty() ? stateTip_ : stateTip_ + QLatin1Char('\n') + budget_;
+void TrayIcon::showToolTip(bool figuresNow) {
+    const QString tip =
+        stateTip_ + figures_ + (budget_.isEmpty() ? QString() : QLatin1Char('\n') + budget_);
     // A tooltip set again unchanged is still sent to the desktop's panel.
-    if (tip != toolTip()) setToolTip(tip);
+    if (tip == toolTip()) return;
+    const QString shape = stateTip_ + (figures_.isEmpty() ? QString() : QStringLiteral("|f")) +
+                          (budget_.isEmpty() ? QString() : QStringLiteral("|b"));
+    const auto now = now_();
+    if (shape == shownShape_ && !figuresNow && now - shownAt_ < kFiguresEvery) return;
+    setToolTip(tip);
+    shownShape_ = shape;
+    shownAt_ = now;
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched->inherits("QSystemTrayIconSys"))
+        showToolTip(true);
+    return QSystemTrayIcon::eventFilter(watched, event);
 }
 
 }  // namespace minzaro::ui

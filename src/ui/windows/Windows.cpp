@@ -37,8 +37,14 @@ std::function<void()> Windows::tickRequest() {
     return [this] { main_->timers().requestTick(); };
 }
 
-void Windows::show() {
-    main_->show();
+void Windows::show(bool inTray) {
+    // A window started minimised is never mapped: shown and hidden at the next tick, it
+    // would flash on the screen. Without a notification area it shows as always, and
+    // the tick minimises it.
+    if (inTray && QSystemTrayIcon::isSystemTrayAvailable())
+        main_->minimizeToTray();
+    else
+        main_->show();
     guard_.run("FormCreate", [this] { program_.start(); });
 }
 

@@ -23,7 +23,8 @@ public:
     ~Windows();
 
     // Shows the main window and runs the main window's creation (the traffic meter's start).
-    void show();
+    // The main window; inTray: only its icon, where the desktop has a notification area.
+    void show(bool inTray = false);
     [[nodiscard]] MainWindow& mainWindow() { return *main_; }
 
 private:

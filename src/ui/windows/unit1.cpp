@@ -5,10 +5,14 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSessionManager>
+#include <QPainter>
+#include <QPixmap>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTreeView>
 
@@ -29,6 +33,73 @@ constexpr int kStatusBarHeight = 19;
 constexpr const char* kWidestTraffic = "1023.99 MByte";
 constexpr const char* kWidestSpeed = "1023.99 KByte/s";
 constexpr const char* kTypicalLogName = "verbindungen.log";
+
+// A label whose text changes while the window is open (the clock, the online time, the
+// traffic). Drawn transparent, each change would have Qt paint everything beneath it
+// again: the window's background and the group box with its frame. So it keeps a
+// picture of what lies beneath it, taken once, and paints only itself: that picture and
+// its text. The picture is taken again when the label moves or the look changes.
+class FigureLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (taking_) return;
+        if (!beneath_.isNull()) {
+            QPainter painter(this);
+            painter.drawPixmap(0, 0, beneath_);
+        } else if (!takeQueued_) {
+            takeQueued_ = true;
+            // Not from inside a paint: Qt does not render a window within its own paint.
+            QMetaObject::invokeMethod(
+                this, [this] { takeBeneath(); }, Qt::QueuedConnection);
+        }
+        QLabel::paintEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        forgetBeneath();
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QLabel::moveEvent(event);
+        forgetBeneath();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+            event->type() == QEvent::EnabledChange)
+            forgetBeneath();
+    }
+
+private:
+    void forgetBeneath() {
+        if (beneath_.isNull()) return;
+        beneath_ = QPixmap();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        update();
+    }
+    void takeBeneath() {
+        takeQueued_ = false;
+        if (!isVisible() || size().isEmpty()) return;
+        QWidget* top = window();
+        const qreal ratio = devicePixelRatioF();
+        QPixmap picture(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        taking_ = true;
+        top->render(&picture, QPoint(), QRegion(QRect(mapTo(top, QPoint(0, 0)), size())),
+                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        taking_ = false;
+        beneath_ = picture;
+        // Opaque now: a change of the text no longer paints the widgets beneath.
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
+
+    QPixmap beneath_;
+    bool taking_ = false;
+    bool takeQueued_ = false;
+};
 
 QGroupBox* group(QWidget* parent, const char* title, int x, int y, int w, int h) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -75,9 +146,9 @@ QLabel* MainWindow::label(QWidget* parent, const char* text, int x, int y) {
 }
 
 QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y, int width) {
-    // Transparent, as a caption on a group box is: an opaque one would paint over the
-    // box's shading and its frame, which the labels reach.
-    auto* l = new QLabel(parent);
+    // Looks transparent, as a caption on a group box does: the box's shading and its
+    // frame, which the labels reach, show through.
+    auto* l = new FigureLabel(parent);
     l->move(x, y);
     l->setMinimumWidth(88);
     bind(l, field);
@@ -326,8 +397,21 @@ void MainWindow::sessionEnds() {
     guarded("sessionEnds", [this] { form1_.sessionEnds(); });
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    timers_.windowShown(!isMinimized());
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    timers_.windowShown(false);
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // A minimised window's figures are seen by nobody; the seconds rest with it.
+    if (event->type() == QEvent::WindowStateChange)
+        timers_.windowShown(isVisible() && !isMinimized());
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         // Leave the state change handling first; hiding inside it confuses some window managers.
         QTimer::singleShot(0, this, [this] { minimizeToTray(); });
@@ -344,6 +428,8 @@ void MainWindow::minimizeToTray() {
     if (!(windowFlags() & Qt::WindowStaysOnTopHint)) setWindowFlag(Qt::WindowStaysOnTopHint, true);
     hide();
     tray_.show();
+    // A window never shown has no hide to tell of it.
+    timers_.windowShown(false);
 }
 
 void MainWindow::restoreFromTray(QSystemTrayIcon::ActivationReason reason) {

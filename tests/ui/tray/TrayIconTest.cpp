@@ -6,7 +6,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "fakes/Rig.h"
 #include "ui/tray/ProgramIcon.h"
@@ -100,11 +102,20 @@ TEST(TrayIcon, the_pictures_show_the_program_and_tell_the_states_apart) {
     EXPECT_EQ(offline.coloured, 0) << "offline is grey";
 }
 
+// A steady clock the test moves on by hand.
+struct ManualTime {
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    ui::TrayIcon::Now reader() {
+        return [this] { return now; };
+    }
+};
+
 TEST(TrayIcon, follows_the_state_clock_and_traffic_of_the_connection) {
     MainForm form;
     QLabel clock;
     ui::bind(&clock, form.Label20);
-    ui::TrayIcon tray;
+    ManualTime time;
+    ui::TrayIcon tray(nullptr, time.reader());
     tray.follow(form);
     EXPECT_FALSE(tray.showsOnline());
     EXPECT_EQ(tray.toolTip(), "Minzaro\nStatus: Offline");
@@ -117,11 +128,52 @@ TEST(TrayIcon, follows_the_state_clock_and_traffic_of_the_connection) {
         form.Label1.setText(c.state);
         EXPECT_EQ(tray.showsOnline(), c.online) << c.state;
     }
+    time.now += ui::TrayIcon::kFiguresEvery;
     form.Label20.setText("01:02:03");
+    time.now += ui::TrayIcon::kFiguresEvery;
     form.Label26.setText("12.50 MByte");
     EXPECT_EQ(tray.toolTip(),
               "Minzaro\nStatus: Online\nOnline Zeit: 01:02:03\nTraffic ca.: 12.50 MByte");
     EXPECT_EQ(clock.text(), "01:02:03") << "the window's own label still follows its field";
+}
+
+// Each tooltip sent wakes the panel and the session bus: a state's change goes at once,
+// the figures of a running connection at most every ten seconds.
+TEST(TrayIcon, the_tooltip_changes_with_the_state_at_once_and_with_the_figures_every_ten_seconds) {
+    MainForm form;
+    ManualTime time;
+    ui::TrayIcon tray(nullptr, time.reader());
+    tray.follow(form);
+    QString lastSeen = tray.toolTip();
+    auto changes = [&] {
+        const bool changed = tray.toolTip() != lastSeen;
+        lastSeen = tray.toolTip();
+        return changed;
+    };
+
+    form.Label1.setText("Online");
+    EXPECT_TRUE(changes()) << "a connection up shows at once";
+    for (int s = 1; s < 10; ++s) {
+        time.now += std::chrono::seconds(1);
+        form.Label20.setText("00:00:0" + std::to_string(s));
+        form.Label26.setText(std::to_string(s) + " KByte");
+        EXPECT_FALSE(changes()) << "second " << s;
+    }
+    time.now += std::chrono::seconds(1);
+    form.Label20.setText("00:00:10");
+    EXPECT_TRUE(changes());
+    EXPECT_EQ(tray.toolTip(),
+              "Minzaro\nStatus: Online\nOnline Zeit: 00:00:10\nTraffic ca.: 9 KByte");
+    time.now += std::chrono::seconds(1);
+    form.Label20.setText("00:00:11");
+    tray.setBudgetText("Tagesbudget: 1:00 h");
+    EXPECT_TRUE(changes()) << "a budget line coming is a change of the state";
+    time.now += std::chrono::seconds(1);
+    tray.setBudgetText("Tagesbudget: 0:59 h");
+    EXPECT_FALSE(changes()) << "the budget's figure is a figure";
+    form.Label1.setText("Offline");
+    EXPECT_TRUE(changes()) << "a connection down shows at once";
+    EXPECT_EQ(tray.toolTip(), "Minzaro\nStatus: Offline\nTagesbudget: 0:59 h");
 }
 
 TEST(TrayIcon, the_main_window_icon_follows_the_tracked_connection) {

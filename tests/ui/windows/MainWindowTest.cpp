@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 
 #include "fakes/Rig.h"
@@ -118,6 +119,66 @@ TEST(MainWindow, the_labels_leave_the_group_box_frames_whole) {
         }
         EXPECT_GT(lineDots, 0) << box->title().toStdString();
         EXPECT_EQ(covered, 0) << box->title().toStdString();
+    }
+}
+
+// Counts the paints each widget gets.
+struct PaintCount : QObject {
+    std::map<QObject*, int> paints;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints[watched];
+        return false;
+    }
+};
+
+QLabel* labelShowing(QWidget& window, const QString& text) {
+    for (auto* label : window.findChildren<QLabel*>())
+        if (label->text() == text) return label;
+    return nullptr;
+}
+
+// The figures change each second while the window is open: each change repaints the
+// figure alone, not the window and the group box with its frame beneath it, and looks
+// as the label drawn over them would.
+TEST(MainWindow, a_changed_figure_repaints_itself_alone_and_looks_the_same) {
+    MainWindowRig m;
+    m.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.window));
+    QTest::qWait(100);
+    QGroupBox* online = nullptr;
+    for (QGroupBox* box : m.window.findChildren<QGroupBox*>())
+        if (box->title() == "Online-Status") online = box;
+    ASSERT_NE(online, nullptr);
+
+    PaintCount count;
+    for (QWidget* widget : m.window.findChildren<QWidget*>())
+        widget->installEventFilter(&count);
+    m.rig.form.Label20.setText("01:02:03");
+    m.rig.form.Label15.setText("12:34:56");
+    QTest::qWait(100);
+    QLabel* clock = labelShowing(m.window, "01:02:03");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_GE(count.paints[clock], 1);
+    EXPECT_EQ(count.paints[online], 0);
+    EXPECT_EQ(count.paints[m.window.centralWidget()], 0);
+    for (QWidget* widget : m.window.findChildren<QWidget*>())
+        widget->removeEventFilter(&count);
+
+    // A window never shown draws its labels transparent over what lies beneath them.
+    MainWindowRig fresh;
+    fresh.rig.form.Label14.setText(m.rig.form.Label14.text());
+    fresh.rig.form.Label15.setText("12:34:56");
+    fresh.rig.form.Label20.setText("01:02:03");
+    const auto flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
+    for (const QString& title : {QStringLiteral("Online-Status"), QStringLiteral("Zeit")}) {
+        QGroupBox* shown = nullptr;
+        QGroupBox* drawnFresh = nullptr;
+        for (QGroupBox* box : m.window.findChildren<QGroupBox*>())
+            if (box->title() == title) shown = box;
+        for (QGroupBox* box : fresh.window.findChildren<QGroupBox*>())
+            if (box->title() == title) drawnFresh = box;
+        ASSERT_TRUE(shown != nullptr && drawnFresh != nullptr) << title.toStdString();
+        EXPECT_EQ(rendered(*shown, flags), rendered(*drawnFresh, flags)) << title.toStdString();
     }
 }
 

@@ -21,6 +21,12 @@ public:
     // The kernel's link notifications, for whoever waits for them to wake the tick.
     [[nodiscard]] int linkEventSocket() const { return links_.notificationSocket(); }
     void takeLinkEvents() noexcept { links_.takeNotifications(); }
+    // The desktop's proxy setting, likewise: its watch, and the end of a reading of it.
+    [[nodiscard]] int proxyWatchDescriptor() const { return proxy_.watchDescriptor(); }
+    void takeProxyEvents() { proxy_.takeWatchEvents(); }
+    void onProxyReadingEnded(std::function<void()> ended) {
+        proxy_.onReadingEnded(std::move(ended));
+    }
 
 private:
     SettingsStore& settings_;

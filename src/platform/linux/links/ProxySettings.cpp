@@ -24,6 +24,14 @@ ProxySettings::~ProxySettings() {
     static_cast<void>(reading_.waitForFinished(1000));
 }
 
+void ProxySettings::takeWatchEvents() {
+    if (watch_.takeChanges()) readAgain_ = true;
+}
+
+void ProxySettings::onReadingEnded(std::function<void()> ended) {
+    QObject::connect(&reading_, &QProcess::finished, [ended = std::move(ended)] { ended(); });
+}
+
 void ProxySettings::startReading() {
     readAgain_ = false;
     if (tool_.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <chrono>
+#include <functional>
 
 #include "platform/linux/links/ProxySettingsWatch.h"
 
@@ -31,6 +32,13 @@ public:
 
     // False where the tool or the schema is missing; never an error.
     [[nodiscard]] bool manualHttpProxy();
+
+    // For a program that sleeps between ticks: the watch's descriptor, readable when the
+    // settings may have changed; taking its news has the next answer read them again.
+    [[nodiscard]] int watchDescriptor() const { return watch_.descriptor(); }
+    void takeWatchEvents();
+    // Called when a reading has ended, so that a tick can take its answer; given once.
+    void onReadingEnded(std::function<void()> ended);
 
 private:
     void startReading();

@@ -28,6 +28,8 @@ public:
 
     // True when something happened in one of the places since the last call.
     [[nodiscard]] bool takeChanges();
+    // Readable when there is something to take; -1 without inotify.
+    [[nodiscard]] int descriptor() const { return fd_; }
 
 private:
     struct Watch {
