@@ -96,8 +96,7 @@ inline constexpr std::array kAll{
     rowOf(kTimeLimitHangUp),    rowOf(kTrafficLimitMByte),    rowOf(kTrafficLimitFunction),
     rowOf(kTrafficLimitHangUp), rowOf(kConnectionInterfaces), rowOf(kMeasuredInterface),
     rowOf(kWarningThresholds),  rowOf(kWarningMarks),         rowOf(kBillingDay),
-    rowOf(kCountSent),
-    rowOf(kExactTraffic),
+    rowOf(kCountSent),          rowOf(kExactTraffic),
 };
 
 // ---- typed reads and writes: each one access to the store ----

@@ -127,7 +127,13 @@ std::chrono::seconds TForm1::untilNeededTick() {
     const int intoDay = leadingNumber(fields.field(1)) * 3600 +
                         leadingNumber(fields.field(2)) * 60 + leadingNumber(fields.field(3));
     const std::chrono::seconds nextDay{86400 - std::clamp(intoDay, 0, 86399)};
-    return std::min({nextDay});
+    // A waiting save is tried when its back-off ends, also while nothing else wakes.
+    std::chrono::seconds nextRetry = nextDay;
+    if (const auto retry = nextSaveRetry()) {
+        const std::int64_t now = momentOf(services_.clock.dateText(), services_.clock.timeText());
+        nextRetry = std::chrono::seconds{std::max<std::int64_t>(1, *retry - now)};
+    }
+    return std::min({nextDay, nextRetry});
 }
 
 bool TForm1::startsMinimized() {

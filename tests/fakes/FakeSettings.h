@@ -39,7 +39,7 @@ public:
             writes.push_back(name);
             // The real store measures the value as stored too; the fuzz build has no
             // file text to measure with.
-            if (value.size() > SettingsFileText::kValueLimit) {
+            if (value.size() > valueLimit) {
                 refusedProblem_.set("Der Wert für „" + name + "“ ist zu lang.");
                 continue;
             }
@@ -65,6 +65,9 @@ public:
     }
 
     std::map<std::string, std::string> values;  // the file
+    // The real store refuses what would make the file larger than it reads; a test may
+    // meet that bound with a smaller file.
+    std::size_t valueLimit = SettingsFileText::kValueLimit;
     bool readable = true;
     bool writable = true;
     std::vector<std::string> writes;  // names in the order the program wrote them

@@ -320,19 +320,21 @@ TEST(LogFileTracking, the_journal_stays_while_the_settings_do_not_take_the_waiti
     TempDir dir;
     const std::string folder = dir.file("fehlt");
     const std::string path = folder + "/monat.log";
+    constexpr std::size_t limit = 8192;
     std::string waiting;
-    for (int n = 0; waiting.size() + 60 < SettingsFileText::kValueLimit; ++n) {
+    for (int n = 0; waiting.size() + 60 < limit; ++n) {
         char entry[64];
         std::snprintf(entry, sizeof entry,
                       "14.12.2003   %02d:%02d:00   23:17:14   01:12 3.52 MByte", n / 60, n % 60);
         waiting += (waiting.empty() ? "" : " | ") + std::string(entry);
     }
     Tracking t;
+    t.rig.settings.valueLimit = limit;
     t.rig.settings.values["warten"] = waiting;
     t.saveAutomaticallyTo(path);
     t.connect(5);
     const std::string entry = t.rig.form.Memo1.items().back();
-    ASSERT_GT(waiting.size() + 3 + entry.size(), SettingsFileText::kValueLimit);
+    ASSERT_GT(waiting.size() + 3 + entry.size(), limit);
     EXPECT_EQ(t.rig.settings.value("warten"), waiting);
     EXPECT_TRUE(entry.starts_with(t.rig.settings.value("tz")));
     for (int i = 0; i < 3; ++i)

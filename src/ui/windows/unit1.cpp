@@ -9,9 +9,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QSessionManager>
 #include <QPainter>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTreeView>
