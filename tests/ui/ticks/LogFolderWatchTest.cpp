@@ -86,7 +86,8 @@ TEST(LogFolderWatch, the_folder_made_again_saves_the_waiting_entry_at_once_then_
     WaitingEntry w;
     const unsigned before = w.ticks();
     std::filesystem::create_directory(w.folder);
-    ASSERT_TRUE(runEventLoopUntil([&] { return !w.live.form1.nextSaveRetry(); }, milliseconds(2000)))
+    ASSERT_TRUE(
+        runEventLoopUntil([&] { return !w.live.form1.nextSaveRetry(); }, milliseconds(2000)))
         << "the entry still waits";
     EXPECT_EQ(w.ticks(), before + 1) << "the folder's change woke one tick";
     ASSERT_EQ(w.live.form.Memo1.size(), 1u);
