@@ -108,4 +108,23 @@ TEST(Unit7Window, the_hang_up_switch_reaches_the_limit_watch) {
     EXPECT_EQ(settings.value("schalter2"), "0");
 }
 
+// Leaves a picture of the dialog where MINZARO_SCREENSHOT says, for the documentation:
+// scripts/screenshot-abrechnung.sh runs it under Xvfb.
+TEST(Unit7, DISABLED_screenshot) {
+    const QString path = qEnvironmentVariable("MINZARO_SCREENSHOT");
+    if (path.isEmpty()) GTEST_SKIP() << "MINZARO_SCREENSHOT names no file";
+    FakeSettings settings;
+    settings.values = {{"abrechnungstag", "15"}, {"gesendet", "1"}, {"schalter2", "1"}};
+    FakeUserInterface ui;
+    TrackerState state;
+    BillingDialog model(settings, ui, state);
+    model.Timer1Timer();
+    HandlerGuard guard(ui);
+    ui::Unit7 dialog(model, guard);
+    dialog.show();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(dialog.grab().save(path));
+}
+
 }  // namespace minzaro::test
