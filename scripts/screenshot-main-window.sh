@@ -3,7 +3,10 @@
 # Usage: scripts/screenshot-main-window.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${1:-build}"
+build="$(cd "${1:-build}" && pwd)"
+picture="$PWD/docs/main-window.png"
+# The window's automatic load makes its log where it runs: not in the work tree.
+cd "$(mktemp -d)"
 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
-  MINZARO_SCREENSHOT="$PWD/docs/main-window.png" \
+  MINZARO_SCREENSHOT="$picture" \
   "$build/minzaro_tests" --gtest_also_run_disabled_tests --gtest_filter='MainWindow.DISABLED_screenshot'
