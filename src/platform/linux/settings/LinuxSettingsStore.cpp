@@ -267,13 +267,14 @@ void LinuxSettingsStore::writePending() {
             if (!writeOnce(update)) continue;
             // A save that reaches a file put aside missed these values too.
             for (LateSaveWatch& watch : lateSaves_)
-                for (const auto& [name, value] : pending_) {
-                    auto it = std::find_if(watch.written.begin(), watch.written.end(),
-                                           [&](const auto& pair) { return pair.first == name; });
+                for (const auto& value : pending_) {
+                    auto it =
+                        std::find_if(watch.written.begin(), watch.written.end(),
+                                     [&](const auto& pair) { return pair.first == value.first; });
                     if (it == watch.written.end())
-                        watch.written.emplace_back(name, value);
+                        watch.written.emplace_back(value.first, value.second);
                     else
-                        it->second = value;
+                        it->second = value.second;
                 }
             // The events queued so far are the write's own: nobody else could open the
             // file meanwhile. A save by rename is told by where the name leads now.
