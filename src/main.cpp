@@ -41,7 +41,9 @@ int terminationSignal = -1;
 
 void onTermination(int) {
     const char byte = 1;
-    static_cast<void>(::write(terminationSignal, &byte, 1));
+    // Nothing can be done in a signal handler about a failed write; the result is taken
+    // because hardened builds refuse to drop it.
+    [[maybe_unused]] const ssize_t written = ::write(terminationSignal, &byte, 1);
 }
 
 // At a logout or shutdown the session's programs are ended with SIGTERM. That is a
