@@ -52,23 +52,27 @@ void LimitWatch::check() {
 // The clock and the traffic total keep a closed connection's values until the next
 // one opens, and that connection is in the log by then: they count only while open.
 const LimitWatch::LogSums& LimitWatch::logSums() const {
-    const std::uint64_t revision = form_.Memo1.revision();
     const BillingPeriod period = billingPeriodOf(state_.DateText, state_.BillingDay);
     const std::string periodId = period.identity();
+    const std::uint64_t revision = form_.Memo1.revision();
     if (sums_.valid && sums_.revision == revision && sums_.period == periodId) return sums_;
-    LogSums sums;
-    for (std::size_t i = 0; i < form_.Memo1.size(); ++i) {
-        if (!period.holds(form_.Memo1.at(i))) continue;
+    // A line added to the memo adds its own figures; anything else counts afresh.
+    if (!sums_.valid || sums_.period != periodId || sums_.resets != form_.Memo1.resets() ||
+        sums_.lines > log_.size())
+        sums_ = LogSums{};
+    for (std::size_t i = sums_.lines; i < log_.size(); ++i) {
+        const EntryFigures entry = log_.at(i);
+        if (!period.holdsDay(entry.day, entry.month, entry.year)) continue;
         // A line without traffic fields reads as 0 KByte.
-        sums.kbyte += LogEntry::parse(form_.Memo1.at(i), LogEntry::kZeroTraffic).kbyte();
-        const LogEntry entry = LogEntry::parse(form_.Memo1.at(i));
-        sums.hours += readInteger(entry.durationHours).value;
-        sums.minutes += readInteger(entry.durationMinutes).value;
+        sums_.kbyte += entry.kbyte;
+        sums_.hours += entry.hours;
+        sums_.minutes += entry.minutes;
     }
-    sums.valid = true;
-    sums.revision = revision;
-    sums.period = periodId;
-    sums_ = sums;
+    sums_.valid = true;
+    sums_.revision = revision;
+    sums_.lines = log_.size();
+    sums_.resets = form_.Memo1.resets();
+    sums_.period = periodId;
     return sums_;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "log/BillingPeriod.h"
+#include "log/LogFigures.h"
 
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
@@ -29,9 +30,10 @@ namespace minzaro {
 // (a raised limit, a new period, another log) or hanging up is switched off.
 class LimitWatch {
 public:
-    LimitWatch(MainForm& form, TrackerState& state, TAboutBox1& timeDialog,
+    LimitWatch(MainForm& form, const LogFigures& log, TrackerState& state, TAboutBox1& timeDialog,
                TAboutBox3& trafficDialog, HangUp& hangUp, Sound& sound, UserInterface& ui)
         : form_(form),
+          log_(log),
           state_(state),
           timeDialog_(timeDialog),
           trafficDialog_(trafficDialog),
@@ -63,6 +65,8 @@ private:
     struct LogSums {
         bool valid = false;
         std::uint64_t revision = 0;
+        std::size_t lines = 0;  // counted so far, as long as the memo was only added to
+        std::uint64_t resets = 0;
         std::string period;
         long double kbyte = 0;
         std::int64_t hours = 0;
@@ -111,6 +115,7 @@ private:
                                 const char* invalidText);
 
     MainForm& form_;
+    const LogFigures& log_;
     TrackerState& state_;
     TAboutBox1& timeDialog_;
     TAboutBox3& trafficDialog_;

@@ -94,7 +94,14 @@ bool BillingPeriod::holdsDate(const std::string& dateText) const {
     return date && *date >= *first && *date < *next;
 }
 
-bool BillingPeriod::holds(const std::string& logLine) const {
+bool BillingPeriod::holdsDay(int day, int month, int year) const {
+    if (!first) return true;
+    if (day == 0) return false;
+    const CalendarDate date{day, month, year};
+    return date >= *first && date < *next;
+}
+
+bool BillingPeriod::holds(std::string_view logLine) const {
     if (!first) return true;
     return holdsDate(LogEntry::parse(logLine).date);
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace minzaro {
 
@@ -39,8 +40,10 @@ struct BillingPeriod {
     // A log line counts in the period its date lies in. The tracker closes a
     // connection at the first midnight of a new period and opens its rest there, so
     // each part lies in its own period.
-    [[nodiscard]] bool holds(const std::string& logLine) const;
+    [[nodiscard]] bool holds(std::string_view logLine) const;
     [[nodiscard]] bool holdsDate(const std::string& dateText) const;
+    // The same for a date already read (day 0: a line without one).
+    [[nodiscard]] bool holdsDay(int day, int month, int year) const;
     // What tells one period from another: its first day, empty while off.
     [[nodiscard]] std::string identity() const { return first ? dateTextOf(*first) : ""; }
     // The period's last day as a date text, empty while off.

@@ -19,9 +19,10 @@ bool StartInWindow(std::int64_t fromHours, std::int64_t fromMinutes, std::int64_
     return sinceFrom < length;
 }
 
-void Button1Click(MainForm& form, TrackerState& state, const TariffTable& table) {
+void Button1Click(MainForm& form, const LogFigures& log, TrackerState& state,
+                  const TariffTable& table) {
     const CostTexts texts =
-        costTextsOf(costFiguresOf(form.Memo1.items(), state.DateText, state.BillingDay, table));
+        costTextsOf(costFiguresOf(log, std::nullopt, state.DateText, state.BillingDay, table));
     form.Label9.setText(texts.hours);
     form.Label10.setText(texts.amount);
     form.Label7.setText(texts.average);

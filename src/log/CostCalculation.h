@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "log/LogFigures.h"
 #include "model/MainForm.h"
 #include "model/TrackerState.h"
 #include "tariffs/TariffTable.h"
@@ -20,6 +21,7 @@ namespace minzaro {
 
 // "&Berechnen": hours, averages, amount and traffic of the memo's lines into the
 // "Verbrauch" labels. Today is state.DateText.
-void Button1Click(MainForm& form, TrackerState& state, const TariffTable& table);
+void Button1Click(MainForm& form, const LogFigures& log, TrackerState& state,
+                  const TariffTable& table);
 
 }  // namespace minzaro

@@ -5,6 +5,7 @@
 #include "log/BillingPeriod.h"
 #include "log/Calendar.h"
 #include "log/CostCalculation.h"
+#include "log/EntryFigures.h"
 #include "log/LogEntry.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
@@ -33,76 +34,52 @@ long double decimalOrZero(const std::string& text) {
                                                                                  : 0;
 }
 
-// A duration part that is not wholly a number reads as 0; the parts are 8-bit.
-std::uint8_t durationPart(const std::string& text) {
-    const IntegerReading reading = readInteger(text);
-    return reading.ok ? static_cast<std::uint8_t>(reading.value) : 0;
-}
+// A tariff row's window, its times read once for all the lines it prices.
+struct RowWindow {
+    const TariffRow* row;
+    std::int64_t fromHours, fromMinutes, toHours, toMinutes;
+};
 
-// Price per minute of the first row that takes a line, or none.
-bool rowPrice(const TariffTable& table, int weekday, std::int64_t startHours,
-              std::int64_t startMinutes, long double& price) {
+std::vector<RowWindow> windowsOf(const TariffTable& table) {
+    std::vector<RowWindow> windows;
     FieldArray fields;
     for (const TariffRow& row : table.rows) {
-        if (!row.appliesOn(weekday)) continue;
         SplitFields(row.FromText, ':', fields);
         const std::int64_t fromHours = leadingNumber(fields.field(1));
         const std::int64_t fromMinutes = leadingNumber(fields.field(2));
         SplitFields(row.ToText, ':', fields);
-        const std::int64_t toHours = leadingNumber(fields.field(1));
-        const std::int64_t toMinutes = leadingNumber(fields.field(2));
-        if (StartInWindow(fromHours, fromMinutes, toHours, toMinutes, startHours, startMinutes)) {
-            price = decimalOrZero(row.PriceText);
+        windows.push_back(RowWindow{&row, fromHours, fromMinutes, leadingNumber(fields.field(1)),
+                                    leadingNumber(fields.field(2))});
+    }
+    return windows;
+}
+
+// Price per minute of the first row that takes a line, or none.
+bool rowPrice(const std::vector<RowWindow>& windows, const EntryFigures& entry,
+              long double& price) {
+    for (const RowWindow& w : windows) {
+        if (!w.row->appliesOn(entry.weekday)) continue;
+        if (StartInWindow(w.fromHours, w.fromMinutes, w.toHours, w.toMinutes, entry.startHours,
+                          entry.startMinutes)) {
+            price = decimalOrZero(w.row->PriceText);
             return true;
         }
     }
     return false;
 }
 
-void addLine(const std::string& line, const TariffTable& table, Totals& totals) {
-    const LogEntry entry = LogEntry::parse(line, LogEntry::kZeroTraffic);
+void addEntry(const EntryFigures& entry, const std::vector<RowWindow>& windows, Totals& totals) {
     // Read as the limit watch reads it: both must count the same traffic for a line.
-    totals.trafficBytes += entry.kbyte() * kKilo;
-
-    FieldArray fields;
-    SplitFields(entry.date, '.', fields);
-    const int weekday = WeekdayOf(leadingNumber(fields.field(1)), leadingNumber(fields.field(2)),
-                                  leadingNumber(fields.field(3)));
-    SplitFields(entry.start, ':', fields);
-    const std::int64_t startHours = leadingNumber(fields.field(1));
-    const std::int64_t startMinutes = leadingNumber(fields.field(2));
-    const std::uint8_t hours = durationPart(entry.durationHours);
-    const std::uint8_t minutes = durationPart(entry.durationMinutes);
-    const unsigned lineMinutes = hours * 60U + minutes;
-
+    totals.trafficBytes += entry.kbyte * kKilo;
+    const unsigned lineMinutes = entry.costHours * 60U + entry.costMinutes;
     long double price = 0;
-    if (rowPrice(table, weekday, startHours, startMinutes, price)) {
-        totals.cents += lineMinutes * price;
-    }
-    totals.hours += hours;
-    totals.minutes += minutes;
+    if (rowPrice(windows, entry, price)) totals.cents += lineMinutes * price;
+    totals.hours += entry.costHours;
+    totals.minutes += entry.costMinutes;
 }
 
-}  // namespace
-
-std::int64_t CostFigures::shownCents() const {
-    // Read back from the shown text: Fixed2 rounds its 15 significant digits first,
-    // which a plain rounding of the cents would not do at a half cent.
-    return std::llround(readDecimal(Fixed2(cents / 100)).value * 100);
-}
-
-long double CostFigures::shownHours() const {
-    return readDecimal(Fixed2(hours)).value;
-}
-
-CostFigures costFiguresOf(const std::vector<std::string>& lines, const std::string& dateText,
-                          int billingDay, const TariffTable& table) {
-    Totals totals;
-    const BillingPeriod period = billingPeriodOf(dateText, billingDay);
-    for (const std::string& line : lines) {
-        if (period.holds(line)) addLine(line, table, totals);
-    }
-
+CostFigures figuresOf(const Totals& totals, const std::string& dateText,
+                      const BillingPeriod& period) {
     CostFigures figures;
     figures.hours = static_cast<long double>(totals.hours) +
                     static_cast<long double>(totals.minutes / 60) +
@@ -125,6 +102,47 @@ CostFigures costFiguresOf(const std::vector<std::string>& lines, const std::stri
     figures.averageHours = today > 0 ? figures.minutes / 60 / today : 0;
     figures.monthAverageHours = figures.minutes / 60 / daysOfMonth;
     return figures;
+}
+
+bool counts(const BillingPeriod& period, const EntryFigures& entry) {
+    return period.holdsDay(entry.day, entry.month, entry.year);
+}
+
+}  // namespace
+
+std::int64_t CostFigures::shownCents() const {
+    // Read back from the shown text: Fixed2 rounds its 15 significant digits first,
+    // which a plain rounding of the cents would not do at a half cent.
+    return std::llround(readDecimal(Fixed2(cents / 100)).value * 100);
+}
+
+long double CostFigures::shownHours() const {
+    return readDecimal(Fixed2(hours)).value;
+}
+
+CostFigures costFiguresOf(const std::vector<std::string>& lines, const std::string& dateText,
+                          int billingDay, const TariffTable& table) {
+    Totals totals;
+    const BillingPeriod period = billingPeriodOf(dateText, billingDay);
+    const std::vector<RowWindow> windows = windowsOf(table);
+    for (const std::string& line : lines) {
+        const EntryFigures entry = EntryFigures::of(line);
+        if (counts(period, entry)) addEntry(entry, windows, totals);
+    }
+    return figuresOf(totals, dateText, period);
+}
+
+CostFigures costFiguresOf(const LogFigures& log, const std::optional<EntryFigures>& open,
+                          const std::string& dateText, int billingDay, const TariffTable& table) {
+    Totals totals;
+    const BillingPeriod period = billingPeriodOf(dateText, billingDay);
+    const std::vector<RowWindow> windows = windowsOf(table);
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const EntryFigures entry = log.at(i);
+        if (counts(period, entry)) addEntry(entry, windows, totals);
+    }
+    if (open && counts(period, *open)) addEntry(*open, windows, totals);
+    return figuresOf(totals, dateText, period);
 }
 
 CostTexts costTextsOf(const CostFigures& figures) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "log/EntryFigures.h"
+#include "log/LogFigures.h"
 #include "tariffs/TariffTable.h"
 
 namespace minzaro {
@@ -40,6 +42,13 @@ struct CostTexts {
 // The figures of the lines of today's month (or, with a billing day, of its billing
 // period) at the tariff table's prices. Today is dateText.
 [[nodiscard]] CostFigures costFiguresOf(const std::vector<std::string>& lines,
+                                        const std::string& dateText, int billingDay,
+                                        const TariffTable& table);
+
+// The same from the figures kept beside the memo, the connection under way after them
+// when there is one.
+[[nodiscard]] CostFigures costFiguresOf(const LogFigures& log,
+                                        const std::optional<EntryFigures>& open,
                                         const std::string& dateText, int billingDay,
                                         const TariffTable& table);
 

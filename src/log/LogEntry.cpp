@@ -30,6 +30,11 @@ LogEntry LogEntry::parse(std::string_view line, std::string_view missingTraffic)
     return entry;
 }
 
+bool LogEntry::ignoresMissingTraffic(std::string_view line) const {
+    if (line.size() >= kReadLimit) return false;
+    return fieldCount >= 7 || (fieldCount == 6 && !line.empty() && line.back() != ' ');
+}
+
 std::string LogEntry::format(const std::string& openEntry, const std::string& endTime,
                              const std::string& duration, const std::string& trafficText) {
     return openEntry + kFieldGap + endTime + kFieldGap + duration + " " + trafficText;

@@ -36,6 +36,11 @@ struct LogEntry {
     [[nodiscard]] static LogEntry parse(std::string_view line,
                                         std::string_view missingTraffic = {});
 
+    // True when reading the line with a missing traffic appended yields the same first
+    // six fields as this, its parse without: the line has traffic fields of its own, does
+    // not end in a blank and is not cut at the read limit. Saves a second parse.
+    [[nodiscard]] bool ignoresMissingTraffic(std::string_view line) const;
+
     // The line the tick logs when a connection closes: openEntry (date and start
     // as OpenEntry wrote them), the end time, the duration and the traffic text.
     [[nodiscard]] static std::string format(const std::string& openEntry,

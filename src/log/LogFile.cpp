@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "log/DiskFile.h"
+#include "log/EntryFigures.h"
 #include "log/LogLines.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
@@ -114,6 +115,10 @@ void LogFile::Berechnen3Click() {
     replaceWhole_ = true;
 }
 
+void LogFile::listLoggedEntry() {
+    form_.ListView1.addLine(form_.Memo1, form_.Memo1.size() - 1, ListField::Reading::Logged);
+}
+
 void LogFile::AddItemToListView(const std::string& date, const std::string& start,
                                 const std::string& end, const std::string& duration,
                                 const std::string& traffic) {
@@ -170,10 +175,15 @@ void LogFile::adoptWaitingEntries(const std::vector<std::string>& entries) {
     for (const auto& entry : entries) {
         addOnce(unsaved_, entry);
         addOnce(added_, entry);
-        const auto& memo = form_.Memo1.items();
-        if (std::find(memo.begin(), memo.end(), entry) != memo.end()) continue;
+        if (form_.Memo1.holds(entry)) continue;
         form_.Memo1.add(entry);
-        if (auto row = listRowOf(toWindows1252(entry))) form_.ListView1.add(std::move(*row));
+        if (auto row = listRowOf(toWindows1252(entry))) {
+            if (isAscii(entry))
+                form_.ListView1.addLine(form_.Memo1, form_.Memo1.size() - 1,
+                                        ListField::Reading::Loaded);
+            else
+                form_.ListView1.add(*row);
+        }
     }
 }
 
@@ -245,30 +255,55 @@ void LogFile::takeInChangedFile() {
 }
 
 // The memo and the list from a file's lines by the load's rules, then the given
-// memo lines that the file does not hold yet.
+// memo lines that the file does not hold yet. Each line is parsed once, and held once:
+// the memo and the list share one store, and the figures come from the same parse.
 void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
                         const std::vector<std::string>& appended) {
-    std::vector<ListRow> rows;
-    std::vector<std::string_view> kept;
+    auto store = std::make_shared<LineStore>();
+    std::size_t bytes = 0;
+    for (const auto line : storedLines)
+        bytes += line.size();
+    store->reserve(storedLines.size() + appended.size(), bytes);
+    std::vector<LineStore::Id> memo;
+    std::vector<ListField::Ref> rows;
+    std::vector<EntryFigures> figures;
+    memo.reserve(storedLines.size() + appended.size());
     rows.reserve(storedLines.size() + appended.size());
-    kept.reserve(storedLines.size());
+    figures.reserve(storedLines.size() + appended.size());
     for (const auto line : storedLines) {
-        if (auto row = listRowOf(line)) rows.push_back(std::move(*row));
-        if (!prunedFromMemo(line)) kept.push_back(line);
+        const LineVerdict verdict = judgeLine(line);
+        if (!verdict.listed && !verdict.kept) continue;
+        const bool ascii = isAscii(line);
+        const LineStore::Id id = ascii ? store->add(line) : store->add(fromWindows1252(line));
+        if (verdict.listed) {
+            rows.push_back(ascii ? ListField::Ref{id, ListField::Reading::Loaded}
+                                 : ListField::storeRow(*store, *listRowOf(line)));
+        }
+        if (verdict.kept) {
+            memo.push_back(id);
+            figures.push_back(ascii ? EntryFigures::of(line, verdict.entry)
+                                    : EntryFigures::of(store->at(id)));
+        }
     }
-    std::vector<std::string> memo = memoLinesOf(kept);
     const std::size_t fromFile = memo.size();
+    const auto memoHolds = [&](std::string_view line, std::size_t from, std::size_t to) {
+        return std::any_of(memo.begin() + static_cast<std::ptrdiff_t>(from),
+                           memo.begin() + static_cast<std::ptrdiff_t>(to),
+                           [&](LineStore::Id id) { return store->at(id) == line; });
+    };
     for (const auto& line : appended) {
-        const auto fileLines = std::span(memo).first(fromFile);
-        if (std::find(fileLines.begin(), fileLines.end(), line) != fileLines.end()) continue;
-        if (std::find(memo.begin() + static_cast<std::ptrdiff_t>(fromFile), memo.end(), line) !=
-            memo.end())
-            continue;
-        memo.push_back(line);
-        if (auto row = listRowOf(toWindows1252(line))) rows.push_back(std::move(*row));
+        if (memoHolds(line, 0, fromFile) || memoHolds(line, fromFile, memo.size())) continue;
+        const LineStore::Id id = store->add(line);
+        memo.push_back(id);
+        figures.push_back(EntryFigures::of(line));
+        if (auto row = listRowOf(toWindows1252(line))) {
+            rows.push_back(isAscii(line) ? ListField::Ref{id, ListField::Reading::Loaded}
+                                         : ListField::storeRow(*store, *row));
+        }
     }
-    form_.Memo1.assign(std::move(memo));
-    form_.ListView1.assign(std::move(rows));
+    form_.Memo1.assign(store, std::move(memo));
+    form_.ListView1.assign(std::move(store), std::move(rows));
+    figures_.take(figures);
 }
 
 void LogFile::writeMemo() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "log/LogFigures.h"
 #include "model/MainForm.h"
 #include "model/TrackerState.h"
 #include "platform/UserInterface.h"
@@ -28,7 +29,10 @@ namespace minzaro {
 class LogFile {
 public:
     LogFile(MainForm& form, TrackerState& state, UserInterface& ui)
-        : form_(form), state_(state), ui_(ui) {}
+        : form_(form), state_(state), ui_(ui), figures_(form.Memo1) {}
+
+    // The figures of the memo's lines, worked out once for each line.
+    [[nodiscard]] const LogFigures& figures() const { return figures_; }
 
     // True when the file exists and opens for reading and writing. A missing one is
     // created empty and reported, and the answer is false all the same: the caller
@@ -39,6 +43,8 @@ public:
     void berechnen2Click();  // "&Speichern"
     void Berechnen3Click();  // "&Neu": empties the memo and the list, not the file
 
+    // The entry the tick just added to the memo, into the list as the tick logged it.
+    void listLoggedEntry();
     void AddItemToListView(const std::string& date, const std::string& start,
                            const std::string& end, const std::string& duration,
                            const std::string& traffic);
@@ -95,6 +101,7 @@ private:
     MainForm& form_;
     TrackerState& state_;
     UserInterface& ui_;
+    LogFigures figures_;
     std::string unread_;                // why the log file could not be read; empty once it was
     std::vector<std::string> unsaved_;  // entries of automatic saves that did not reach the file
     std::string reportedSaveProblem_;   // the last save problem shown, to show each once

@@ -23,6 +23,10 @@ bool isTrafficNumber(const LogEntry& entry) {
     return decimalParts(entry.trafficNumber) != 1;
 }
 
+bool prunedFromMemo(const LogEntry& entry) {
+    return entry.fieldCount == 4 || !entry.startAndEndAreTimes() || !isTrafficNumber(entry);
+}
+
 }  // namespace
 
 bool AcceptLogLine(const LogEntry& entry) {
@@ -38,15 +42,29 @@ std::optional<ListRow> listRowOf(std::string_view storedLine) {
 }
 
 bool prunedFromMemo(std::string_view storedLine) {
-    const LogEntry entry = LogEntry::parse(storedLine);
-    return entry.fieldCount == 4 || !entry.startAndEndAreTimes() || !isTrafficNumber(entry);
+    return prunedFromMemo(LogEntry::parse(storedLine));
+}
+
+LineVerdict judgeLine(std::string_view storedLine) {
+    LineVerdict verdict;
+    verdict.entry = LogEntry::parse(storedLine);
+    verdict.kept = !prunedFromMemo(verdict.entry);
+    verdict.listed = verdict.entry.ignoresMissingTraffic(storedLine)
+                         ? AcceptLogLine(verdict.entry)
+                         : AcceptLogLine(LogEntry::parse(storedLine, kListDefaultTraffic));
+    return verdict;
+}
+
+bool isAscii(std::string_view line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 void PruneMemoLines(LinesField& memo) {
     std::vector<std::string> kept = memo.items();
     std::erase_if(kept,
                   [](const std::string& line) { return prunedFromMemo(toWindows1252(line)); });
-    if (kept.size() != memo.size()) memo.assign(std::move(kept));
+    if (kept.size() != memo.size()) memo.assign(kept);
 }
 
 }  // namespace minzaro

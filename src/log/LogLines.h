@@ -14,10 +14,6 @@ namespace minzaro {
 // are judged in their stored form (Windows-1252), where a character is a byte,
 // as the field lengths of the log count them.
 
-// Appended before a line is judged for the list, so that an entry without its
-// traffic still yields the traffic fields.
-inline constexpr std::string_view kListDefaultTraffic = " 0.00 Kbyte -";
-
 // On a line read with kListDefaultTraffic appended: start and end are times of
 // 8 characters, and the traffic number has a decimal point or is the "0 KByte"
 // of an entry closed before the meter's first count.
@@ -30,6 +26,18 @@ inline constexpr std::string_view kListDefaultTraffic = " 0.00 Kbyte -";
 // fields (no traffic), one whose start or end is not a time of 8 characters, or
 // one whose traffic number has no decimal point (but for "0 KByte", as AcceptLogLine).
 [[nodiscard]] bool prunedFromMemo(std::string_view storedLine);
+
+// A stored line judged by the load, with one parse: whether the list shows it and
+// whether the memo keeps it.
+struct LineVerdict {
+    LogEntry entry;  // the line's parse, without a missing traffic
+    bool listed = false;
+    bool kept = false;
+};
+[[nodiscard]] LineVerdict judgeLine(std::string_view storedLine);
+
+// True when the line is plain ASCII, the same in Windows-1252 and in UTF-8.
+[[nodiscard]] bool isAscii(std::string_view line);
 
 // Removes the lines that prunedFromMemo names; the others keep their order.
 void PruneMemoLines(LinesField& memo);

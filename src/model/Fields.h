@@ -3,10 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "model/LineStore.h"
 #include "model/Signal.h"
 
 namespace minzaro {
@@ -67,44 +70,109 @@ private:
     bool enabled_ = true;
 };
 
-// A list of lines (the memo) or rows (the report list). The widget is told what
-// changed, so that appending one line to a long log stays cheap.
-template <typename Item>
-class ItemsField {
-public:
-    enum class Change { Reset, Appended };
+// How a field that holds many lines tells its views what changed, so that appending
+// one line to a long log stays cheap.
+enum class LinesChange { Reset, Appended };
 
-    [[nodiscard]] const std::vector<Item>& items() const { return items_; }
-    [[nodiscard]] std::size_t size() const { return items_.size(); }
-    [[nodiscard]] const Item& at(std::size_t i) const { return items_.at(i); }
+// The log's lines (the memo), kept in a LineStore. The list's rows may read the same
+// store, so that a line the list shows is not held twice.
+class LinesField {
+public:
+    using Change = LinesChange;
+
+    LinesField() : store_(std::make_shared<LineStore>()) {}
+
+    [[nodiscard]] std::size_t size() const { return ids_.size(); }
+    [[nodiscard]] bool empty() const { return ids_.empty(); }
+    [[nodiscard]] std::string_view at(std::size_t i) const { return store_->at(ids_.at(i)); }
+    [[nodiscard]] std::string_view back() const { return at(size() - 1); }
+    // A copy of the lines, for the few readers that need strings of their own.
+    [[nodiscard]] std::vector<std::string> items() const;
+    [[nodiscard]] bool holds(std::string_view line) const;
     // Rises with every change, so that what is worked out from the lines can be kept
     // until they change.
     [[nodiscard]] std::uint64_t revision() const { return revision_; }
+    // Rises when the lines are replaced rather than added to.
+    [[nodiscard]] std::uint64_t resets() const { return resets_; }
 
-    void add(Item item) {
-        items_.push_back(std::move(item));
-        ++revision_;
-        viewChanged.notify(Change::Appended);
-    }
-    void assign(std::vector<Item> items) {
-        items_ = std::move(items);
-        ++revision_;
-        viewChanged.notify(Change::Reset);
-    }
-    void clear() { assign({}); }
+    void add(std::string_view line);
+    void assign(const std::vector<std::string>& lines);
+    // Lines of a store that the list may share.
+    void assign(std::shared_ptr<LineStore> store, std::vector<LineStore::Id> ids);
+    void clear() { assign(std::vector<std::string>{}); }
+
+    [[nodiscard]] const std::shared_ptr<LineStore>& store() const { return store_; }
+    [[nodiscard]] LineStore::Id idAt(std::size_t i) const { return ids_.at(i); }
 
     Signal<Change> viewChanged;
 
 private:
-    std::vector<Item> items_;
-    std::uint64_t revision_ = 0;
-};
+    void changed(Change change);
 
-using LinesField = ItemsField<std::string>;
+    std::shared_ptr<LineStore> store_;
+    std::vector<LineStore::Id> ids_;
+    std::uint64_t revision_ = 0;
+    std::uint64_t resets_ = 0;
+};
 
 // One row of the report list: date, start, end, duration, traffic.
 using ListRow = std::array<std::string, 5>;
-using ListField = ItemsField<ListRow>;
+
+// Appended to a stored line before a load judges it for the list, so that an entry
+// without its traffic still yields the traffic fields.
+inline constexpr std::string_view kListDefaultTraffic = " 0.00 Kbyte -";
+
+// The report list. A row is worked out from its log line when it is shown, so the list
+// holds a line's number, not its texts.
+class ListField {
+public:
+    using Change = LinesChange;
+
+    // How a row reads its line: as the tick logged it, or as a load reads a stored line
+    // (one without its traffic then shows "0.00 Kbyte"); or a row given whole.
+    enum class Reading : std::uint32_t { Logged = 0, Loaded = 1, Row = 2 };
+    // A line's number and how it is read, in one word.
+    class Ref {
+    public:
+        Ref(LineStore::Id id, Reading reading);
+        [[nodiscard]] LineStore::Id id() const { return word_ & kIdMask; }
+        [[nodiscard]] Reading reading() const { return static_cast<Reading>(word_ >> kIdBits); }
+
+    private:
+        static constexpr unsigned kIdBits = 30;
+        static constexpr std::uint32_t kIdMask = (std::uint32_t{1} << kIdBits) - 1;
+        std::uint32_t word_;
+    };
+
+    ListField() : store_(std::make_shared<LineStore>()) {}
+
+    [[nodiscard]] std::size_t size() const { return refs_.size(); }
+    [[nodiscard]] ListRow at(std::size_t i) const;
+    [[nodiscard]] std::vector<ListRow> items() const;
+    [[nodiscard]] std::uint64_t revision() const { return revision_; }
+
+    void add(const ListRow& row);
+    // The memo's line, read as given; shared when the memo and the list share a store.
+    void addLine(const LinesField& memo, std::size_t index, Reading reading);
+    void assign(const std::vector<ListRow>& rows);
+    void assign(std::shared_ptr<LineStore> store, std::vector<Ref> refs);
+    void clear() { assign(std::vector<ListRow>{}); }
+
+    // Stores a row given whole, its five texts as lines in a row of the store.
+    [[nodiscard]] static Ref storeRow(LineStore& store, const ListRow& row);
+
+    Signal<Change> viewChanged;
+
+private:
+    void changed(Change change);
+
+    std::shared_ptr<LineStore> store_;
+    std::vector<Ref> refs_;
+    std::uint64_t revision_ = 0;
+};
+
+// The row a line yields, read with missingTraffic appended as a log line is read.
+[[nodiscard]] ListRow listRowFields(std::string_view line, std::string_view missingTraffic);
 
 class StatusField {
 public:

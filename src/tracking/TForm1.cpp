@@ -445,8 +445,8 @@ void TForm1::setAsideJournal(const std::string& entry, const std::string& traffi
 // much traffic (the journal may be a second behind when its write at the close failed).
 // A short entry of the same second, a link that came up twice in it, is no such line.
 bool TForm1::memoHoldsConnection(const std::string& line) const {
-    const auto& lines = form.Memo1.items();
-    if (std::find(lines.rbegin(), lines.rend(), line) != lines.rend()) return true;
+    const LinesField& lines = form.Memo1;
+    if (lines.holds(line)) return true;
     const LogEntry journal = LogEntry::parse(line);
     const auto span = [](const LogEntry& e) {
         return (momentOf(e.date, e.end) - momentOf(e.date, e.start) + 86400) % 86400;
@@ -454,12 +454,14 @@ bool TForm1::memoHoldsConnection(const std::string& line) const {
     const auto minutes = [](const LogEntry& e) {
         return leadingNumber(e.durationHours) * 60 + leadingNumber(e.durationMinutes);
     };
-    return std::any_of(lines.rbegin(), lines.rend(), [&](const std::string& text) {
-        const LogEntry logged = LogEntry::parse(text);
-        return logged.date == journal.date && logged.start == journal.start &&
-               span(logged) >= span(journal) && minutes(logged) >= minutes(journal) &&
-               logged.kbyte() >= journal.kbyte();
-    });
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        const LogEntry logged = LogEntry::parse(lines.at(i));
+        if (logged.date == journal.date && logged.start == journal.start &&
+            span(logged) >= span(journal) && minutes(logged) >= minutes(journal) &&
+            logged.kbyte() >= journal.kbyte())
+            return true;
+    }
+    return false;
 }
 
 bool TForm1::automaticSavingOn() const {
@@ -592,11 +594,7 @@ void TForm1::closingText() {
 void TForm1::completion(bool normalClose) {
     const std::string entry = form.Edit3.text();
     form.Memo1.add(entry);
-    const LogEntry logged = LogEntry::parse(entry);
-    if (logged.startAndEndAreTimes()) {
-        logFile.AddItemToListView(logged.date, logged.start, logged.end, logged.duration,
-                                  logged.traffic());
-    }
+    if (LogEntry::parse(entry).startAndEndAreTimes()) logFile.listLoggedEntry();
     entryWithoutDelay_ = false;
     if (normalClose) form.Edit4.setText(settings::kStartDelay.fallback);
     // Until the file or the waiting entries hold the entry, the journal is its only copy
@@ -806,7 +804,7 @@ void TForm1::Berechnen1Click() {
     Button1Click();
 }
 void TForm1::Button1Click() {
-    minzaro::Button1Click(form, state, tariffDialog_.table());
+    minzaro::Button1Click(form, logFile.figures(), state, tariffDialog_.table());
 }
 void TForm1::PreisEinstellungen1Click() {
     minzaro::PreisEinstellungen1Click(tariffDialog_, services_.ui);

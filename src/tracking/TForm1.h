@@ -146,8 +146,8 @@ private:
 public:
     LogFile logFile{form, state, boxes_};
     TrafficMeter meter{form, state, services_.interfaces, services_.settings, services_.ui};
-    LimitWatch watch{
-        form, state, timeDialog_, trafficDialog_, services_.hangUp, services_.sound, services_.ui};
+    LimitWatch watch{form,           logFile.figures(), state,           timeDialog_,
+                     trafficDialog_, services_.hangUp,  services_.sound, services_.ui};
 
 private:
     [[nodiscard]] bool limitsLoaded() const;

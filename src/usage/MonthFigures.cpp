@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "log/CostFigures.h"
+#include "log/EntryFigures.h"
 #include "log/LogEntry.h"
 #include "model/MainForm.h"
 #include "model/TextForms.h"
@@ -30,14 +31,10 @@ MonthFigures monthFiguresOf(Program& program) {
     const TForm1& form1 = program.Form1;
     MonthFigures figures;
     figures.openLine = openConnectionLine(form1);
-    std::vector<std::string> lines;
-    const std::vector<std::string>* counted = &form1.form.Memo1.items();
-    if (figures.openLine) {
-        lines = linesWithOpenConnection(form1);
-        counted = &lines;
-    }
-    const CostFigures costs = costFiguresOf(*counted, form1.state.DateText, form1.state.BillingDay,
-                                            program.AboutBox2.table());
+    std::optional<EntryFigures> open;
+    if (figures.openLine) open = EntryFigures::of(*figures.openLine);
+    const CostFigures costs = costFiguresOf(form1.logFile.figures(), open, form1.state.DateText,
+                                            form1.state.BillingDay, program.AboutBox2.table());
     const CostTexts texts = costTextsOf(costs);
 
     figures.averageText = texts.average;

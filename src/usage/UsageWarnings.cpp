@@ -83,7 +83,7 @@ void UsageWarnings::watch(const std::vector<int>& thresholds) {
     const std::string stored = settings::read(settings_, settings::kWarningMarks);
     const WarningMarks before = WarningMarks::parse(stored);
     const MonthStand stand = monthStandOf(program_);
-    std::string log = logIdentityOf(form1.form.Memo1.items());
+    std::string log = logIdentityOf(form1.form.Memo1);
     if (!log.empty() && stand.period.on()) log += " ab " + stand.period.identity();
     WarningMarks marks = before.forLog(log);
     const auto keepShown = [&marks, this] {

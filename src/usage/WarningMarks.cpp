@@ -42,9 +42,9 @@ std::vector<std::string> unreadThresholdWords(const std::string& text) {
     return unread;
 }
 
-std::string logIdentityOf(const std::vector<std::string>& memo) {
+std::string logIdentityOf(const LinesField& memo) {
     if (memo.empty()) return {};
-    const LogEntry first = LogEntry::parse(memo.front());
+    const LogEntry first = LogEntry::parse(memo.at(0));
     return first.date + " " + first.start;
 }
 

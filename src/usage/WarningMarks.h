@@ -6,6 +6,8 @@
 
 #include "usage/UsageTexts.h"
 
+#include "model/Fields.h"
+
 namespace minzaro {
 
 // The thresholds of the early warnings, percent of a limit, from the setting
@@ -20,7 +22,7 @@ namespace minzaro {
 // 15.12.2026"), so that a new period re-arms them. A log of another month, another file or one
 // begun afresh after "&Neu" has another first line, and that re-arms the warnings; the same log
 // after a restart has the same. Empty while the memo is empty.
-[[nodiscard]] std::string logIdentityOf(const std::vector<std::string>& memo);
+[[nodiscard]] std::string logIdentityOf(const LinesField& memo);
 
 // The warnings that have fired for one log, as the setting "warnung-stand" keeps
 // them across restarts: "zeit80 traffic80|01.12.2026 08:00:00".

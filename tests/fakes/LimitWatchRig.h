@@ -15,7 +15,7 @@ namespace minzaro::test {
 // dialogs on fake settings, and the line, the sound and the boxes faked.
 struct LimitWatchRig {
     LimitWatchRig(MainForm& form, TrackerState& state)
-        : watch{form, state, time, traffic, hangUp, sound, ui} {}
+        : figures{form.Memo1}, watch{form, figures, state, time, traffic, hangUp, sound, ui} {}
 
     FakeSettings settings;
     FakeUserInterface ui;
@@ -23,6 +23,7 @@ struct LimitWatchRig {
     FakeSound sound;
     TAboutBox1 time{settings, ui};
     TAboutBox3 traffic{settings, ui};
+    LogFigures figures;
     LimitWatch watch;
 };
 

@@ -33,7 +33,7 @@ struct Labels {
 };
 
 Labels calculate(MainForm& form, TrackerState& state, const TariffTable& table) {
-    Button1Click(form, state, table);
+    Button1Click(form, LogFigures{form.Memo1}, state, table);
     Labels labels;
     labels.average = fixed2Value(form.Label7.text(), "Label7");
     const std::string month = form.Label8.text();

@@ -218,7 +218,7 @@ TEST_F(LimitWatchAlarms, says_the_connection_was_cut_only_when_the_hang_up_confi
         TAboutBox1 timeDialog{rig.settings, boxes};
         timeDialog.HangUpOnLimit = c.hangUpOn ? 1 : 0;
         timeDialog.TimeLimitState = LimitState::Valid;
-        LimitWatch w{form, state, timeDialog, rig.traffic, cut, alarm, boxes};
+        LimitWatch w{form, rig.figures, state, timeDialog, rig.traffic, cut, alarm, boxes};
         state.TimeLimitOn = 1;  // a limit of 0 hours: the threshold is below zero
         state.EntryOpen = c.online ? 1 : 0;
         form.Edit3.setText("17.12.2026   09:00:00");
@@ -248,7 +248,7 @@ TEST_F(LimitWatchAlarms, the_message_waits_for_the_hang_ups_answer) {
         FakeHangUp cut;
         cut.answerLater = true;
         rig.traffic.TrafficAlarmFired = 0;
-        LimitWatch w{form, state, rig.time, rig.traffic, cut, rig.sound, boxes};
+        LimitWatch w{form, rig.figures, state, rig.time, rig.traffic, cut, rig.sound, boxes};
         w.answerWait = std::chrono::milliseconds(300);
         trafficLimit(1);
         rig.time.HangUpOnLimit = 1;
@@ -426,7 +426,7 @@ TEST_F(LimitWatchAlarms, the_fired_flag_and_sound_come_before_the_message) {
         EXPECT_EQ(rig.hangUp.calls, 1);
         EXPECT_EQ(rig.sound.played.size(), 1u);
     };
-    LimitWatch w{form, state, rig.time, rig.traffic, rig.hangUp, rig.sound, boxes};
+    LimitWatch w{form, rig.figures, state, rig.time, rig.traffic, rig.hangUp, rig.sound, boxes};
     trafficLimit(0);
     rig.time.HangUpOnLimit = 1;
     state.EntryOpen = 1;
@@ -513,7 +513,7 @@ TEST(LimitWatchUnderABox, the_online_clock_counts_on_while_the_time_message_is_o
 
     EXPECT_EQ(p.ui.texts, std::vector<std::string>{"Deine Zeit ist abgelaufen."});
     EXPECT_GE(samplesUnderBox, 2);
-    std::istringstream closed(p.form.Memo1.at(1));
+    std::istringstream closed{std::string(p.form.Memo1.at(1))};
     std::string date, from, to, duration;
     closed >> date >> from >> to >> duration;
     EXPECT_EQ(duration, "00:" + twoDigits(static_cast<unsigned>(minutesAtClose)))

@@ -32,10 +32,11 @@ protected:
     void run(std::vector<std::string> lines, std::string today = "15.12.2025") {
         form.Memo1.assign(std::move(lines));
         state.DateText = std::move(today);
-        Button1Click(form, state, table);
+        Button1Click(form, figures, state, table);
     }
 
     MainForm form;
+    LogFigures figures{form.Memo1};
     TrackerState state;
     TariffTable table;
 };

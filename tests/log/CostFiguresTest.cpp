@@ -105,7 +105,7 @@ TEST(CostFigures, numbers_and_labels_agree) {
         TrackerState state;
         state.DateText = "15.12.2025";
         state.BillingDay = static_cast<std::uint8_t>(c.billingDay);
-        Button1Click(form, state, table);
+        Button1Click(form, LogFigures{form.Memo1}, state, table);
         EXPECT_EQ(form.Label10.text(), c.amount);
         EXPECT_EQ(form.Label9.text(), c.hours);
         EXPECT_EQ(form.Label7.text(), c.average);

@@ -14,7 +14,7 @@ namespace minzaro::test {
 namespace {
 
 // Fields 2 and 3 of a log line: start and end.
-std::pair<std::string, std::string> startAndEnd(const std::string& line) {
+std::pair<std::string, std::string> startAndEnd(std::string_view line) {
     FieldArray fields;
     SplitFields(line, ' ', fields);
     return {fields.field(2), fields.field(3)};

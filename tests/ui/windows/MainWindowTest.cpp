@@ -266,7 +266,7 @@ TEST(MainWindow, quitting_with_an_unsaved_connection_asks_whether_to_save_it) {
         LiveBoxesRig r;
         r.connectionOfAMinute();
         ASSERT_EQ(r.program.Form1.form.Memo1.size(), 1u);
-        const std::string entry = r.program.Form1.form.Memo1.at(0);
+        const std::string entry{r.program.Form1.form.Memo1.at(0)};
 
         bool accepted = false;
         bool done = false;
