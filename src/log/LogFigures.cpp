@@ -33,11 +33,9 @@ EntryFigures LogFigures::at(std::size_t i) const {
     follow();
     const Packed& p = packed_.at(i);
     if (p.wide) {
-        const auto found = std::lower_bound(
-            wide_.begin(), wide_.end(), i,
-            [](const std::pair<std::size_t, EntryFigures>& w, std::size_t index) {
-                return w.first < index;
-            });
+        const auto found = std::lower_bound(wide_.begin(), wide_.end(), i,
+                                            [](const std::pair<std::size_t, EntryFigures>& w,
+                                               std::size_t index) { return w.first < index; });
         return found->second;
     }
     EntryFigures f;

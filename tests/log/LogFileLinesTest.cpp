@@ -1,7 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "fakes/FakeUserInterface.h"
+#include "fakes/TempDir.h"
+#include "log/BillingPeriod.h"
+#include "log/Calendar.h"
+#include "log/EntryFigures.h"
+#include "log/FileBytes.h"
+#include "log/LogFile.h"
 #include "log/LogLines.h"
+#include "log/StoredLog.h"
 #include "log/Windows1252.h"
+#include "model/FieldArray.h"
+#include "model/NumberReading.h"
 
 namespace minzaro::test {
 
@@ -34,9 +46,104 @@ const LineCase kCases[] = {
     {"a character counts once, in the file's code page",
      "14.12.2003   09:05:0\xC3\xA4   10:17:14   01:12 3.52 MByte", "3.52 MByte", true},
     {"leading blanks", "   " + kEntry, "3.52 MByte", true},
+    {"traffic label that was empty", "14.12.2003   09:05:03   10:17:14   01:12 ", "0.00 Kbyte",
+     true},
+    {"hand-edited figures beyond every range",
+     "31.12.99999999   99999:05:03   10:17:14   77777:88888 9.99 GByte", "", false},
+    {"hand-edited duration beyond a day", "14.12.2003   09:05:03   10:17:14   40000:99 1.00 KByte",
+     "1.00 KByte", true},
+    {"a character of the code page in the traffic",
+     "14.12.2003   09:05:03   10:17:14   01:12 3.52 MB\xC3\xBCte", "3.52 MB\xC3\xBCte", true},
 };
 
+// The figures of a line as each count read it before the figures were kept: the
+// traffic with a missing traffic read as 0 KByte, the duration's fields as whole
+// numbers for the limits and as 8-bit parts for the costs.
+EntryFigures figuresReadLineByLine(const std::string& line) {
+    const LogEntry plain = LogEntry::parse(line);
+    const LogEntry zero = LogEntry::parse(line, LogEntry::kZeroTraffic);
+    EntryFigures f;
+    f.kbyte = zero.kbyte();
+    if (const auto date = calendarDateOf(plain.date)) {
+        f.day = date->day;
+        f.month = date->month;
+        f.year = date->year;
+    }
+    FieldArray fields;
+    SplitFields(zero.date, '.', fields);
+    f.weekday = WeekdayOf(leadingNumber(fields.field(1)), leadingNumber(fields.field(2)),
+                          leadingNumber(fields.field(3)));
+    SplitFields(zero.start, ':', fields);
+    f.startHours = leadingNumber(fields.field(1));
+    f.startMinutes = leadingNumber(fields.field(2));
+    f.hours = readInteger(plain.durationHours).value;
+    f.minutes = readInteger(plain.durationMinutes).value;
+    const auto part = [](const std::string& text) {
+        const IntegerReading r = readInteger(text);
+        return r.ok ? static_cast<std::uint8_t>(r.value) : std::uint8_t{0};
+    };
+    f.costHours = part(zero.durationHours);
+    f.costMinutes = part(zero.durationMinutes);
+    return f;
+}
+
+ListRow listRowFieldsAsParsed(const LogEntry& entry) {
+    return {entry.date, entry.start, entry.end, entry.duration, entry.traffic()};
+}
+
+void expectSameFigures(const EntryFigures& kept, const EntryFigures& read) {
+    EXPECT_EQ(kept.kbyte, read.kbyte);
+    EXPECT_EQ(std::tie(kept.day, kept.month, kept.year), std::tie(read.day, read.month, read.year));
+    EXPECT_EQ(std::tie(kept.weekday, kept.startHours, kept.startMinutes, kept.hours, kept.minutes),
+              std::tie(read.weekday, read.startHours, read.startMinutes, read.hours, read.minutes));
+    EXPECT_EQ(std::tie(kept.costHours, kept.costMinutes),
+              std::tie(read.costHours, read.costMinutes));
+}
+
 }  // namespace
+
+// A loaded log is held once: the list's rows are worked out from the memo's store when
+// shown, and the figures are kept from the load's own parse. What the list shows, what
+// the memo keeps and what the counts read must be what each line gives on its own.
+TEST(LogFileLines, a_loaded_log_shows_keeps_and_counts_each_line_as_read_on_its_own) {
+    TempDir dir;
+    MainForm form;
+    TrackerState state;
+    FakeUserInterface ui;
+    LogFile log{form, state, ui};
+    const std::string path = dir.file("verbindungen.log");
+    form.Edit1.setText(path);
+    state.ScrambleKey = '/';
+
+    std::vector<std::string> lines;
+    std::vector<ListRow> listed;
+    std::vector<std::string> kept;
+    for (const auto& c : kCases) {
+        lines.push_back(c.line);
+        if (auto row = listRowOf(toWindows1252(c.line))) listed.push_back(*row);
+        if (!prunedFromMemo(toWindows1252(c.line))) kept.push_back(c.line);
+    }
+    writeBytes(path, storedFormOf(lines, '/'));
+    log.Laden1Click();
+
+    EXPECT_EQ(form.ListView1.items(), listed);
+    EXPECT_EQ(form.Memo1.items(), kept);
+    ASSERT_EQ(log.figures().size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(kept[i]);
+        expectSameFigures(log.figures().at(i), figuresReadLineByLine(kept[i]));
+    }
+
+    // Lines the tick adds are counted from their own parse, and listed as it logged them.
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        form.Memo1.add(c.line);
+        log.listLoggedEntry();
+        EXPECT_EQ(form.ListView1.at(form.ListView1.size() - 1),
+                  listRowFieldsAsParsed(LogEntry::parse(c.line)));
+        expectSameFigures(log.figures().at(form.Memo1.size() - 1), figuresReadLineByLine(c.line));
+    }
+}
 
 TEST(LogFileLines, list_and_memo_take_the_lines_their_rules_accept) {
     for (const auto& c : kCases) {
