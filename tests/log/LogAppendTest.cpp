@@ -30,8 +30,9 @@ using Lines = std::vector<std::string>;
 
 std::string entry(int i) {
     char line[80];
-    std::snprintf(line, sizeof line, "%02d.12.2026   %02d:%02d:01   %02d:%02d:31   00:30 %d.%02d KByte",
-                  i % 28 + 1, i % 24, i % 60, i % 24, (i + 30) % 60, i % 900, i % 100);
+    std::snprintf(line, sizeof line,
+                  "%02d.12.2026   %02d:%02d:01   %02d:%02d:31   00:30 %d.%02d KByte", i % 28 + 1,
+                  i % 24, i % 60, i % 24, (i + 30) % 60, i % 900, i % 100);
     return line;
 }
 
@@ -59,8 +60,8 @@ struct Log {
     TrackerState state;
     FakeUserInterface ui;
     std::unique_ptr<LogFile> log;
-    std::string mark;                 // the mark as the settings hold it
-    std::vector<std::string> marks;   // every one kept
+    std::string mark;                // the mark as the settings hold it
+    std::vector<std::string> marks;  // every one kept
     bool refuseMarks = false;
 
     Log() { restart(); }
@@ -126,8 +127,8 @@ TEST(LogAppend, an_addition_gives_the_bytes_of_a_whole_write) {
         const auto inode = inodeOf(l.path);
         for (const auto& line : entries(c.before, c.added))
             ASSERT_TRUE(l.close(line));
-        EXPECT_EQ(readBytes(l.path), storedFormOf(entries(0, c.before + c.added),
-                                                  l.state.ScrambleKey));
+        EXPECT_EQ(readBytes(l.path),
+                  storedFormOf(entries(0, c.before + c.added), l.state.ScrambleKey));
         EXPECT_EQ(inodeOf(l.path), inode);
         EXPECT_EQ(l.marks.size(), static_cast<std::size_t>(c.added));
     }
@@ -162,8 +163,7 @@ TEST(LogAppend, the_file_is_written_whole_unless_the_memo_copies_it) {
          },
          old + Lines{entry(9)}, false},
         {"after \"&Neu\"", [](Log& l) { l.log->Berechnen3Click(); }, Lines{entry(9)}, false},
-        {"no mark can be kept", [](Log& l) { l.refuseMarks = true; }, old + Lines{entry(9)},
-         false},
+        {"no mark can be kept", [](Log& l) { l.refuseMarks = true; }, old + Lines{entry(9)}, false},
         {"a line added by hand in place",
          [&](Log& l) {
              std::ofstream(l.path, std::ios::binary | std::ios::app)
@@ -260,9 +260,8 @@ TEST(LogAppend, the_load_cuts_back_a_torn_addition_and_nothing_else) {
              return b + tail(b, w).substr(0, 7) + std::string(w.size() - b.size() - 7, '\0');
          },
          true},
-        {"the whole addition", [](const std::string&, const std::string& w,
-                                  std::uint8_t) { return w; },
-         false},
+        {"the whole addition",
+         [](const std::string&, const std::string& w, std::uint8_t) { return w; }, false},
         {"a line typed after the whole addition",
          [&](const std::string&, const std::string&, std::uint8_t key) {
              return storedFormOf(old + Lines{added, entry(60)}, key);
