@@ -1,8 +1,10 @@
-// Figures for the log file: loading a long log into the memo and the list, and
+// Figures for the log file: loading a long log into the memo and the list, the CPU
+// time of the save after each connection at 10,000 and 100,000 entries, and
 // transforming a large file to its stored form and back, each beside the time
 // that cp takes for the same file.
 //
-// Usage: log_bench [directory for the test files]   (see log_bench.sh)
+// Usage: log_bench [directory for the test files] [--ohne-umwandeln]   (see log_bench.sh)
+// The second argument leaves out the transforms of 100 MB.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,6 +43,17 @@ double secondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double cpuSecondsOf(const std::function<void()>& work) {
+    const auto now = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = now();
+    work();
+    return now() - start;
 }
 
 double median(std::vector<double> values) {
@@ -94,8 +108,50 @@ void benchLoad(const std::filesystem::path& dir) {
         "load of %d lines (%.1f MB): %.3f s  (memo %zu lines, list %zu rows; bar: under 1 s)\n",
         kLines, double(std::filesystem::file_size(path)) / 1e6, load, form.Memo1.size(),
         form.ListView1.size());
-    std::printf("save of the same log:            %.3f s\n", save);
+    std::printf("save of the same log, whole:     %.3f s\n", save);
     std::filesystem::remove(path);
+}
+
+// The save after a connection: the memo holds the log, one entry more goes to the
+// file, as the tracker saves it with automatic saving on. The mark before each
+// addition goes to a small file beside the log, written as the settings are (a new
+// copy that takes its place), so that its cost is in the figure.
+void benchSaves(const std::filesystem::path& dir, int lines) {
+    const std::string path = (dir / "verbindungen.log").string();
+    const std::string marks = (dir / "einstellungen.conf").string();
+    std::vector<std::string> log;
+    for (int i = 0; i < lines; ++i)
+        log.push_back(entry(i));
+    replaceFile(path, storedFormOf(log, ScrambleKeyOf(path)));
+
+    MainForm form;
+    TrackerState state;
+    SilentUserInterface ui;
+    LogFile file(form, state, ui);
+    form.Edit1.setText(path);
+    state.ScrambleKey = ScrambleKeyOf(path);
+    file.keepAppendMarks(
+        [&](const std::string& mark) {
+            replaceFile(marks, "[General]\ndatei-anhang=" + mark + "\n");
+            return true;
+        },
+        {});
+    file.Laden1Click();
+    std::vector<double> cpu, wall;
+    for (int i = 0; i < 15; ++i) {
+        const std::string line = entry(lines + i);
+        form.Memo1.add(line);
+        bool saved = false;
+        wall.push_back(secondsOf(
+            [&] { cpu.push_back(cpuSecondsOf([&] { saved = file.saveAutomatically(line); })); }));
+        if (!saved) throw std::runtime_error("a save failed");
+    }
+    std::printf(
+        "save after a connection, %6d entries: %.1f ms CPU (%.1f ms in all; bar: 30 ms "
+        "CPU at 100,000)\n",
+        lines, median(cpu) * 1e3, median(wall) * 1e3);
+    std::filesystem::remove(path);
+    std::filesystem::remove(marks);
 }
 
 void benchTransforms(const std::filesystem::path& dir) {
@@ -146,7 +202,9 @@ int main(int argc, char** argv) {
             throw std::runtime_error("no directory for the test files");
         const std::filesystem::path dir = pattern;
         benchLoad(dir);
-        benchTransforms(dir);
+        benchSaves(dir, 10000);
+        benchSaves(dir, 100000);
+        if (argc <= 2 || std::string(argv[2]) != "--ohne-umwandeln") benchTransforms(dir);
         std::filesystem::remove_all(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "log_bench: %s\n", e.what());

@@ -74,6 +74,31 @@ void syncDirectory(const std::string& directory) {
     ::close(fd);
 }
 
+FileIdentity identityOfStat(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            st.st_mtim.tv_sec,
+            st.st_mtim.tv_nsec,
+            st.st_ctim.tv_sec,
+            st.st_ctim.tv_nsec};
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 std::atomic<unsigned> replacementCounter{0};
 
 // The start of the names FileReplacement gives its new files beside the target.
@@ -84,6 +109,15 @@ std::string replacementPrefix(const std::string& target) {
 }  // namespace
 
 // ---- reading ----
+
+std::optional<FileIdentity> identityOf(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throwFor("konnte nicht gelesen werden", name, errno);
+    }
+    return identityOfStat(st);
+}
 
 std::optional<FileReader> FileReader::open(const std::string& name) {
     const std::string what = "konnte nicht gelesen werden";
@@ -97,11 +131,13 @@ std::optional<FileReader> FileReader::open(const std::string& name) {
         ::close(fd);
         throwNotRegular(what, name, st.st_mode);
     }
-    return FileReader(name, fd, static_cast<std::uint64_t>(st.st_size));
+    return FileReader(name, fd, identityOfStat(st));
 }
 
 FileReader::FileReader(FileReader&& other) noexcept
-    : name_(std::move(other.name_)), fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+    : name_(std::move(other.name_)),
+      fd_(std::exchange(other.fd_, -1)),
+      identity_(other.identity_) {}
 
 FileReader::~FileReader() {
     if (fd_ >= 0) ::close(fd_);
@@ -121,9 +157,10 @@ std::size_t FileReader::read(std::span<char> buffer) {
     return filled;
 }
 
-std::optional<std::string> readWholeFile(const std::string& name) {
+std::optional<std::string> readWholeFile(const std::string& name, FileIdentity* identity) {
     auto reader = FileReader::open(name);
     if (!reader) return std::nullopt;
+    if (identity != nullptr) *identity = reader->identity();
     // One byte more than the size: a file that has grown since shows it by filling it.
     std::string content(reader->size() + 1, '\0');
     std::size_t length = reader->read(content);
@@ -209,13 +246,16 @@ void FileReplacement::write(std::span<const char> bytes) {
 #endif
 }
 
-void FileReplacement::commit() {
+FileIdentity FileReplacement::commit() {
     if (::fsync(fd_) != 0) fail(errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fail(errno);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) fail(errno);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
     committed_ = true;
     syncDirectory(directoryOf(target_));
+    return identityOfStat(st);
 }
 
 // ---- locking ----
@@ -271,10 +311,55 @@ void removeLeftoverReplacements(const std::string& name) {
     ::closedir(dir);
 }
 
-void replaceFile(const std::string& name, std::string_view bytes) {
+FileIdentity replaceFile(const std::string& name, std::string_view bytes) {
     FileReplacement replacement(name);
     replacement.write(bytes);
-    replacement.commit();
+    return replacement.commit();
+}
+
+// ---- appending ----
+
+FileIdentity appendToFile(const std::string& name, const FileIdentity& before,
+                          std::string_view bytes) {
+    const std::string what = "konnte nicht gespeichert werden";
+    struct stat st {};
+    const Descriptor fd(openNonBlocking(name, O_WRONLY, st));
+    if (fd.get() < 0) throwFor(what, name, errno);
+    if (!S_ISREG(st.st_mode)) throwNotRegular(what, name, st.st_mode);
+    if (identityOfStat(st) != before) {
+        throw std::runtime_error("Die Datei " + name + " " + what +
+                                 ": Ein anderes Programm hat sie eben geändert.");
+    }
+    const auto size = static_cast<off_t>(before.size);
+    // Whatever failed, none of the new bytes may stay: a part of a line is no entry.
+    const auto failWith = [&](int error) {
+        if (::ftruncate(fd.get(), size) == 0) static_cast<void>(::fsync(fd.get()));
+        throwFor(what, name, error);
+    };
+    std::uint64_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(fd.get(), bytes.data() + written, bytes.size() - written,
+                                   size + static_cast<off_t>(written));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failWith(errno);
+        }
+        if (n == 0) failWith(ENOSPC);
+        written += static_cast<std::uint64_t>(n);
+    }
+    if (::fsync(fd.get()) != 0) failWith(errno);
+    if (::fstat(fd.get(), &st) != 0) failWith(errno);
+    return identityOfStat(st);
+}
+
+void truncateFile(const std::string& name, std::uint64_t size) {
+    const std::string what = "konnte nicht gekürzt werden";
+    struct stat st {};
+    const Descriptor fd(openNonBlocking(name, O_WRONLY, st));
+    if (fd.get() < 0) throwFor(what, name, errno);
+    if (!S_ISREG(st.st_mode)) throwNotRegular(what, name, st.st_mode);
+    if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0 || ::fsync(fd.get()) != 0)
+        throwFor(what, name, errno);
 }
 
 }  // namespace minzaro

@@ -14,6 +14,24 @@ namespace minzaro {
 // opened, without blocking, so that a name typed by mistake (a directory, a
 // pipe, a device) gives an error instead of a hang.
 
+// What tells one state of a file from another without reading it: which file it is
+// and its size and times as the system keeps them. A write changes the size or the
+// times, a new copy put in the file's place changes the file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The file's identity now, or nothing when it does not exist.
+[[nodiscard]] std::optional<FileIdentity> identityOf(const std::string& name);
+
 // A file opened for reading; closes itself.
 class FileReader {
 public:
@@ -27,19 +45,23 @@ public:
 
     // Fills as much of the buffer as the file still holds; 0 at its end.
     [[nodiscard]] std::size_t read(std::span<char> buffer);
-    [[nodiscard]] std::uint64_t size() const { return size_; }
+    [[nodiscard]] std::uint64_t size() const { return identity_.size; }
+    // As the file was opened: a write during the read leaves it behind.
+    [[nodiscard]] const FileIdentity& identity() const { return identity_; }
 
 private:
-    FileReader(std::string name, int fd, std::uint64_t size)
-        : name_(std::move(name)), fd_(fd), size_(size) {}
+    FileReader(std::string name, int fd, const FileIdentity& identity)
+        : name_(std::move(name)), fd_(fd), identity_(identity) {}
 
     std::string name_;
     int fd_ = -1;
-    std::uint64_t size_ = 0;
+    FileIdentity identity_;
 };
 
-// The whole content, or nothing when the file does not exist.
-[[nodiscard]] std::optional<std::string> readWholeFile(const std::string& name);
+// The whole content, or nothing when the file does not exist. With an identity given,
+// it receives the file's as it was opened.
+[[nodiscard]] std::optional<std::string> readWholeFile(const std::string& name,
+                                                       FileIdentity* identity = nullptr);
 
 // True when the file exists and opens for reading and writing; false when it
 // does not exist; throws when it exists but cannot be opened so.
@@ -60,7 +82,8 @@ public:
     ~FileReplacement();
 
     void write(std::span<const char> bytes);
-    void commit();
+    // The new file's identity, as it takes the old one's place.
+    FileIdentity commit();
 
 private:
     [[noreturn]] void fail(int error);
@@ -102,7 +125,17 @@ private:
 void removeLeftoverReplacements(const std::string& name);
 
 // Replaces the file's content in one step: afterwards it holds the bytes, or,
-// after an exception, what it held before.
-void replaceFile(const std::string& name, std::string_view bytes);
+// after an exception, what it held before. Returns the new file's identity.
+FileIdentity replaceFile(const std::string& name, std::string_view bytes);
+
+// Writes bytes after the end of a file that has the given identity, and returns its
+// identity once they are on disk. Throws when the file is not that one any more (it
+// is not touched then), or when the write or its flush fails: the file is then cut
+// back to its size before, so that no part of the bytes stays in it.
+FileIdentity appendToFile(const std::string& name, const FileIdentity& before,
+                          std::string_view bytes);
+
+// Cuts a file back to its first bytes, on disk before this returns.
+void truncateFile(const std::string& name, std::uint64_t size);
 
 }  // namespace minzaro

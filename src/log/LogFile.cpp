@@ -1,6 +1,8 @@
 #include "log/LogFile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <functional>
 #include <span>
 #include <stdexcept>
@@ -8,6 +10,7 @@
 #include "log/DiskFile.h"
 #include "log/EntryFigures.h"
 #include "log/LogLines.h"
+#include "log/Scramble.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
 
@@ -23,8 +26,57 @@ std::vector<std::string> memoLinesOf(const std::vector<std::string_view>& stored
     return lines;
 }
 
-std::size_t hashOf(std::string_view stored) {
-    return std::hash<std::string_view>{}(stored);
+// 64-bit FNV-1a: the hash of bytes that follow others goes on from theirs, so an
+// addition to the file's end is hashed without reading what it follows, and the
+// value is the same in every build, as the mark kept in the settings needs.
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
+
+std::uint64_t hashOf(std::string_view stored, std::uint64_t before = kHashStart) {
+    std::uint64_t hash = before;
+    for (const char c : stored) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+// An addition to the file: the size it was added at, the size it makes, and the
+// hashes of the file's bytes before it and with it.
+struct AppendMark {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    std::uint64_t before = 0;
+    std::uint64_t whole = 0;
+};
+
+std::string markText(const AppendMark& mark) {
+    char text[96];
+    std::snprintf(
+        text, sizeof text, "%llu %llu %016llx %016llx", static_cast<unsigned long long>(mark.start),
+        static_cast<unsigned long long>(mark.end), static_cast<unsigned long long>(mark.before),
+        static_cast<unsigned long long>(mark.whole));
+    return text;
+}
+
+// Nothing for a text of another form (none kept, a hand edit): no load cuts by it.
+std::optional<AppendMark> markOf(std::string_view text) {
+    AppendMark mark;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    const auto number = [&](std::uint64_t& value, int base) {
+        if (at == end) return false;
+        const auto [next, error] = std::from_chars(at, end, value, base);
+        if (error != std::errc{}) return false;
+        at = next;
+        if (at == end) return true;
+        if (*at != ' ') return false;
+        ++at;
+        return true;
+    };
+    if (!number(mark.start, 10) || !number(mark.end, 10) || !number(mark.before, 16) ||
+        !number(mark.whole, 16) || at != end || mark.start >= mark.end)
+        return std::nullopt;
+    return mark;
 }
 
 // True when some line is an entry by the load's rules, or when no line holds more
@@ -74,14 +126,14 @@ void LogFile::loadAutomatically() {
 }
 
 void LogFile::load(std::vector<std::string> kept) {
+    cutTornAppend();
     const std::string plain = readPlainText(state_.LogFileName);
     // Entries that no save brought to a file have no other copy: they stay.
     for (const auto& entry : unsaved_)
         addOnce(kept, entry);
     assignLog(linesOf(plain), kept);
     unread_.clear();
-    known_ = lastRead_;
-    knownName_ = state_.LogFileName;
+    knowFile(plain);
     added_ = unsaved_;
     replaceWhole_ = false;
 }
@@ -100,8 +152,7 @@ void LogFile::berechnen2Click() {
                                      "lässt. " +
                                      sentence(unread_));
         }
-        takeInChangedFile();
-        writeMemo();
+        saveMemo();
     }
     unsaved_.clear();
     reportedSaveProblem_.clear();
@@ -151,10 +202,7 @@ bool LogFile::saveWaiting() {
         // same log; released before a box shows.
         const FileLock held(state_.LogFileName);
         unreadableFile = !unread_.empty() && !takeInUnreadFile();
-        if (!unreadableFile) {
-            takeInChangedFile();
-            writeMemo();
-        }
+        if (!unreadableFile) saveMemo();
     } catch (const std::runtime_error& e) {
         unreadableFile = !unread_.empty();
         failure = e.what();
@@ -187,6 +235,11 @@ void LogFile::adoptWaitingEntries(const std::vector<std::string>& entries) {
     }
 }
 
+void LogFile::keepAppendMarks(std::function<bool(const std::string&)> keep, std::string kept) {
+    keepMark_ = std::move(keep);
+    keptMark_ = std::move(kept);
+}
+
 void LogFile::noteAddedEntry(const std::string& entry) {
     addOnce(added_, entry);
 }
@@ -205,9 +258,10 @@ void LogFile::automaticLoadFailed(const std::string& reason) {
 
 std::string LogFile::readPlainText(const std::string& name) {
     try {
-        auto stored = readWholeFile(name);
+        auto stored = readWholeFile(name, &lastReadIdentity_);
         if (!stored) {
             createEmptyFile(name);
+            lastReadIdentity_ = identityOf(name).value_or(FileIdentity{});
             lastRead_ = hashOf({});
             return {};
         }
@@ -236,22 +290,131 @@ bool LogFile::takeInUnreadFile() {
     const std::vector<std::string> collected = form_.Memo1.items();
     assignLog(linesOf(plain), collected);
     unread_.clear();
-    known_ = lastRead_;
-    knownName_ = state_.LogFileName;
+    knowFile(plain);
     return true;
 }
 
 void LogFile::takeInChangedFile() {
+    fileAsKnown_ = false;
     // Saved under another name than it was read from, the memo goes there whole.
     if (replaceWhole_ || !known_ || knownName_ != state_.LogFileName) return;
-    {
-        const auto stored = readWholeFile(state_.LogFileName);
-        // Gone: the save makes it anew. Unchanged: the memo holds what it holds.
-        if (!stored || hashOf(*stored) == *known_) return;
+    const std::string& name = state_.LogFileName;
+    // The same file with the same size and times is as the program left it: no read.
+    const auto identity = identityOf(name);
+    // Gone: the save makes it anew.
+    if (!identity) return;
+    if (*identity == knownIdentity_) {
+        fileAsKnown_ = true;
+        return;
     }
-    const std::string plain = readPlainText(state_.LogFileName);
+    {
+        FileIdentity read;
+        const auto stored = readWholeFile(name, &read);
+        if (!stored) return;
+        // Touched, yet the same bytes: the memo holds what it holds.
+        if (hashOf(*stored) == *known_) {
+            knownIdentity_ = read;
+            fileAsKnown_ = true;
+            return;
+        }
+    }
+    const std::string plain = readPlainText(name);
     assignLog(linesOf(plain), added_);
+    knowFile(plain);
+    fileAsKnown_ = true;
+}
+
+void LogFile::knowFile(std::string_view plain) {
     known_ = lastRead_;
+    knownIdentity_ = lastReadIdentity_;
+    knownName_ = state_.LogFileName;
+    // The memo copies the file when its first lines in stored form are the file's text
+    // to the byte: no line left out by the load, none without its CR LF, none that
+    // changes on its way to UTF-8 and back. Only then may new lines go after its end.
+    const auto& memo = form_.Memo1;
+    std::size_t line = 0;
+    std::size_t at = 0;
+    while (at < plain.size()) {
+        if (line == memo.size()) {
+            mirrored_.reset();
+            return;
+        }
+        const std::string stored = toWindows1252(memo.at(line));
+        if (plain.compare(at, stored.size(), stored) != 0 ||
+            plain.compare(at + std::min(stored.size(), plain.size() - at), 2, "\r\n") != 0) {
+            mirrored_.reset();
+            return;
+        }
+        at += stored.size() + 2;
+        ++line;
+    }
+    mirrored_ = line;
+    lastMirrored_ = line == 0 ? std::string() : std::string(memo.at(line - 1));
+}
+
+void LogFile::saveMemo() {
+    takeInChangedFile();
+    if (appendable())
+        appendMemo();
+    else
+        writeMemo();
+}
+
+bool LogFile::appendable() const {
+    const auto& memo = form_.Memo1;
+    return keepMark_ && fileAsKnown_ && mirrored_ && !replaceWhole_ && unread_.empty() &&
+           knownName_ == state_.LogFileName && memo.size() >= *mirrored_ &&
+           (*mirrored_ == 0 || memo.at(*mirrored_ - 1) == lastMirrored_);
+}
+
+void LogFile::appendMemo() {
+    const auto& memo = form_.Memo1;
+    std::string bytes;
+    for (std::size_t line = *mirrored_; line < memo.size(); ++line) {
+        bytes += toWindows1252(memo.at(line));
+        bytes += "\r\n";
+    }
+    if (!bytes.empty()) {
+        // Scrambled at the offsets the bytes take in the file, the file reads as if
+        // written whole.
+        const AppendMark mark{knownIdentity_.size, knownIdentity_.size + bytes.size(), *known_, 0};
+        scrambleBytes(bytes, mark.start, state_.ScrambleKey);
+        const AppendMark done{mark.start, mark.end, mark.before, hashOf(bytes, mark.before)};
+        // Kept before the first byte goes out: a power cut at any moment of the write
+        // leaves the next load a mark that tells the torn addition from the rest.
+        const std::string text = markText(done);
+        if (text != keptMark_) {
+            if (!keepMark_(text)) {
+                writeMemo();
+                return;
+            }
+            keptMark_ = text;
+        }
+        knownIdentity_ = appendToFile(state_.LogFileName, knownIdentity_, bytes);
+        known_ = done.whole;
+    }
+    mirrored_ = memo.size();
+    lastMirrored_ = memo.size() == 0 ? std::string() : std::string(memo.at(memo.size() - 1));
+    knownName_ = state_.LogFileName;
+    added_.clear();
+    replaceWhole_ = false;
+}
+
+void LogFile::cutTornAppend() {
+    const auto mark = markOf(keptMark_);
+    if (!mark) return;
+    const std::string& name = state_.LogFileName;
+    const auto within = [&](std::uint64_t size) { return size > mark->start && size <= mark->end; };
+    const auto identity = identityOf(name);
+    if (!identity || !within(identity->size)) return;
+    const FileLock held(name);
+    const auto stored = readWholeFile(name);
+    if (!stored || !within(stored->size())) return;
+    // Whole, or what it was added to changed (a hand edit, another program's save):
+    // the file stays as it is.
+    if (hashOf(*stored) == mark->whole) return;
+    if (hashOf(std::string_view(*stored).substr(0, mark->start)) != mark->before) return;
+    truncateFile(name, mark->start);
 }
 
 // The memo and the list from a file's lines by the load's rules, then the given
@@ -307,10 +470,15 @@ void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
 }
 
 void LogFile::writeMemo() {
+    // A mark of an earlier addition must not cut into the new file at the next load.
+    if (keepMark_ && !keptMark_.empty() && keepMark_({})) keptMark_.clear();
     const std::string stored = storedFormOf(form_.Memo1.items(), state_.ScrambleKey);
-    replaceFile(state_.LogFileName, stored);
+    knownIdentity_ = replaceFile(state_.LogFileName, stored);
     known_ = hashOf(stored);
     knownName_ = state_.LogFileName;
+    mirrored_ = form_.Memo1.size();
+    lastMirrored_ = form_.Memo1.size() == 0 ? std::string()
+                                            : std::string(form_.Memo1.at(form_.Memo1.size() - 1));
     added_.clear();
     replaceWhole_ = false;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "log/DiskFile.h"
 #include "log/LogFigures.h"
 #include "model/MainForm.h"
 #include "model/TrackerState.h"
@@ -15,10 +18,15 @@ namespace minzaro {
 
 // The "&Datei" commands and the automatic load and save of the log file.
 //
-// The file is only ever read whole and unscrambled in memory, and written whole
-// in its stored form to a new file that then takes its place: at no moment does
-// the disk hold the log in plain text or half written. File errors throw
-// std::runtime_error with a German text; the memo and the list then stay as they were.
+// The file is only ever read whole and unscrambled in memory, and written in its
+// stored form: whole, to a new file that then takes its place, or, while the file is
+// as the program left it and the memo holds its lines followed by new entries, by
+// adding the new entries' bytes to its end. At no moment does the disk hold the log
+// in plain text. An addition that a power cut tears is cut back by the next load:
+// the mark of the addition in flight is kept (see keepAppendMarks) before its bytes
+// go to the disk, and the entries it adds stay in the journal or among the waiting
+// entries until it is done. File errors throw std::runtime_error with a German text;
+// the memo and the list then stay as they were.
 //
 // A file that could not be read is never written over: the memo does not hold
 // what it holds. Until it reads, the entries stay in the memo and the list; the
@@ -73,6 +81,13 @@ public:
     // reason, and keeps every later save from writing over the unread file.
     void automaticLoadFailed(const std::string& reason);
 
+    // Before an addition to the file's end, its mark goes to `keep`, which returns true
+    // once the mark is safe where the next start finds it; `kept` is the mark found
+    // there now. The next load cuts an addition back when the file still starts with
+    // the bytes it was added to but holds only a part of it. Without a keeper every
+    // save writes the file whole.
+    void keepAppendMarks(std::function<bool(const std::string&)> keep, std::string kept);
+
     // Entries the tick added that no file holds: none saved since the last load or save
     // (or "&Neu"), the waiting ones among them.
     [[nodiscard]] const std::vector<std::string>& addedEntries() const { return added_; }
@@ -95,7 +110,16 @@ private:
     [[nodiscard]] bool takeInUnreadFile();
     void assignLog(const std::vector<std::string_view>& storedLines,
                    const std::vector<std::string>& appended);
+    // Takes in a changed file, then writes what the file lacks of the memo.
+    void saveMemo();
     void writeMemo();
+    // True when the memo's new lines can go after the file's end.
+    [[nodiscard]] bool appendable() const;
+    void appendMemo();
+    // The file as read from `plain` (its stored bytes read last) is the program's own.
+    void knowFile(std::string_view plain);
+    // After a torn addition: the file cut back to the bytes it was added to.
+    void cutTornAppend();
     void reportSaveProblem(const std::string& text);
 
     MainForm& form_;
@@ -107,9 +131,18 @@ private:
     std::string reportedSaveProblem_;   // the last save problem shown, to show each once
     // The file as the program last read or wrote it (a hash of its stored bytes), to see
     // a change made by someone else; none before the first load or save.
-    std::optional<std::size_t> known_;
-    std::string knownName_;           // the name it was read or written under
-    std::size_t lastRead_ = 0;        // the hash of the stored bytes readPlainText read last
+    std::optional<std::uint64_t> known_;
+    std::string knownName_;       // the name it was read or written under
+    FileIdentity knownIdentity_;  // its identity then: while it is the same, no read
+    std::uint64_t lastRead_ = 0;  // the hash of the stored bytes readPlainText read last
+    FileIdentity lastReadIdentity_;
+    bool fileAsKnown_ = false;  // the last check before a save found the file as known
+    // How many of the memo's first lines are the file's lines exactly, in the file's
+    // order and stored form, and the last of them; none when the memo is no such copy.
+    std::optional<std::size_t> mirrored_;
+    std::string lastMirrored_;
+    std::function<bool(const std::string&)> keepMark_;
+    std::string keptMark_;            // the mark as kept last, or found at start
     std::vector<std::string> added_;  // entries added since the file was last read or written
     bool replaceWhole_ = false;       // after "&Neu": the next save replaces the file's lines
 };

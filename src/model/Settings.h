@@ -47,6 +47,7 @@ inline constexpr TextSetting kBrokenJournalEntry{keys::kBrokenJournalEntry, ""};
 inline constexpr TextSetting kBrokenJournalTraffic{keys::kBrokenJournalTraffic, ""};
 inline constexpr EntriesSetting kWaitingEntries{keys::kWaitingEntries, ""};
 inline constexpr EntriesSetting kBrokenWaitingEntries{keys::kBrokenWaitingEntries, ""};
+inline constexpr TextSetting kLogAppendMark{keys::kLogAppendMark, ""};
 
 // The limit watches and their dialogs.
 inline constexpr FlagSetting kTimeLimitOn{keys::kTimeLimitOn, "0"};
@@ -96,7 +97,7 @@ inline constexpr std::array kAll{
     rowOf(kTimeLimitHangUp),    rowOf(kTrafficLimitMByte),    rowOf(kTrafficLimitFunction),
     rowOf(kTrafficLimitHangUp), rowOf(kConnectionInterfaces), rowOf(kMeasuredInterface),
     rowOf(kWarningThresholds),  rowOf(kWarningMarks),         rowOf(kBillingDay),
-    rowOf(kCountSent),          rowOf(kExactTraffic),
+    rowOf(kCountSent),          rowOf(kExactTraffic),         rowOf(kLogAppendMark),
 };
 
 // ---- typed reads and writes: each one access to the store ----

@@ -26,6 +26,10 @@ inline constexpr const char* kWaitingEntries = "warten";
 inline constexpr const char* kWaitingSeparator = " | ";
 // Pieces of "warten" that are no log line, set aside instead of logged.
 inline constexpr const char* kBrokenWaitingEntries = "warten-defekt";
+// The last addition to the log file's end: the sizes it was written at and makes and
+// the hashes of the file before and with it, so that a start after a power cut cuts
+// back an addition that reached the disk only in part.
+inline constexpr const char* kLogAppendMark = "datei-anhang";
 
 // Whether the limit watches are on ("1"), as switched from their dialogs' menus.
 inline constexpr const char* kTimeLimitOn = "zeit-aktiv";

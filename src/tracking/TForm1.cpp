@@ -480,6 +480,15 @@ void TForm1::emptyJournal() {
 void TForm1::adoptWaitingEntries() {
     if (waitingAdopted_) return;
     waitingAdopted_ = true;
+    // An addition to the log's end is marked in the settings before it is written, while
+    // the entries it adds are still in the journal or here; the load cuts back one that
+    // a power cut tore.
+    logFile.keepAppendMarks(
+        [this](const std::string& mark) {
+            settings::write(services_.settings, settings::kLogAppendMark, mark);
+            return settings::read(services_.settings, settings::kLogAppendMark) == mark;
+        },
+        settings::read(services_.settings, settings::kLogAppendMark));
     waitingStored_ = settings::read(services_.settings, settings::kWaitingEntries);
     std::vector<std::string> entries;
     std::vector<std::string> broken;

@@ -80,11 +80,32 @@ TEST(EveryConnection, a_bad_stored_delay_under_its_open_box_loses_no_connection)
     });
 }
 
+// The lines and more entries after them, so that the stored log ends at the end of a
+// 4096-byte page: a full disk then has no room for the smallest addition to the file.
+Lines fillingWholePages(Lines lines) {
+    constexpr std::size_t kPage = 4096;
+    std::size_t size = 0;
+    for (const auto& line : lines)
+        size += line.size() + 2;
+    const std::string entry = "03.12.2026   10:00:00   10:01:00   00:01 0.10 KByte";
+    while ((kPage - size % kPage) % kPage >= 2 * (entry.size() + 2)) {
+        lines.push_back(entry);
+        size += entry.size() + 2;
+    }
+    // The last one takes up the rest with the digits of its traffic number.
+    const std::size_t rest = (kPage - size % kPage) % kPage - 2;
+    std::string last = entry;
+    last.insert(last.find(" KByte"), rest - entry.size(), '0');
+    lines.push_back(last);
+    return lines;
+}
+
 // The log on a small disk that fills during a connection: the saves fail under their
 // unanswered box, the connections wait in the settings, survive a kill, and reach the file
 // once there is room again.
 TEST(EveryConnection, a_full_disk_keeps_the_connections_until_it_has_room_again) {
     Home home;
+    const Lines userLines = fillingWholePages(kUserLines);
     const fs::path disk = home.dir / "klein";
     fs::create_directories(disk);
     home.log = disk / "monat.log";
@@ -95,7 +116,7 @@ TEST(EveryConnection, a_full_disk_keeps_the_connections_until_it_has_room_again)
             ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
             return "no tmpfs: " + std::string(std::strerror(errno));
         home.settings();
-        storeUserLines(home, kUserLines);
+        storeUserLines(home, userLines);
         const fs::path filler = disk / "voll";
         const auto fillTheDisk = [&] {
             std::ofstream out(filler, std::ios::binary);
@@ -132,23 +153,23 @@ TEST(EveryConnection, a_full_disk_keeps_the_connections_until_it_has_room_again)
             if (!waitFor([&] { return home.journal() == "-"; }))
                 return "the journal still holds a connection: " + home.journal();
             first.kill();
-            if (home.logLines() != kUserLines) return "the full disk's log changed";
+            if (home.logLines() != userLines) return "the full disk's log changed";
         }
         RunningProgram second(home.dir);
         std::this_thread::sleep_for(2s);
         fs::remove(filler);
-        if (!waitFor([&] { return home.logLines().size() == kUserLines.size() + 2; }, 10000ms))
+        if (!waitFor([&] { return home.logLines().size() == userLines.size() + 2; }, 10000ms))
             return "the waiting connections were not saved once there was room: " +
                    testing::PrintToString(home.logLines()) + "\n" + readBytes(home.conf);
         std::string up, down;
         if (auto failed = connectFor(home, 2s, up, down); !failed.empty()) return failed;
-        if (!waitFor([&] { return home.logLines().size() == kUserLines.size() + 3; }))
+        if (!waitFor([&] { return home.logLines().size() == userLines.size() + 3; }))
             return "the third connection was not saved";
         std::this_thread::sleep_for(1500ms);
         const Lines log = home.logLines();
-        if (newEntries(log).size() != 3)
+        if (log.size() != userLines.size() + 3)
             return "not three new entries: " + testing::PrintToString(log);
-        if (!std::equal(kUserLines.begin(), kUserLines.end(), log.begin()))
+        if (!std::equal(userLines.begin(), userLines.end(), log.begin()))
             return "the user's lines changed: " + testing::PrintToString(log);
         if (!home.waiting().empty()) return "entries still wait: " + home.waiting();
         return {};

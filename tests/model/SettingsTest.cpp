@@ -50,6 +50,7 @@ TEST(SettingsTable, each_setting_keeps_its_name_form_and_fallback) {
         {"abrechnungstag", StoredForm::Number, ""},
         {"gesendet", StoredForm::Flag, "0"},
         {"genau", StoredForm::Flag, "0"},
+        {"datei-anhang", StoredForm::Text, ""},
     };
     ASSERT_EQ(settings::kAll.size(), expected.size());
     std::set<std::string> keys;

@@ -20,14 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/settings/BlockRecording.h"
 #include "platform/linux/settings/LinuxSettingsStore.h"
-
-#ifndef MINZARO_BLOCK_RECORDER
-#define MINZARO_BLOCK_RECORDER ""
-#endif
 
 namespace minzaro::test {
 namespace {
+
+using namespace recording;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -36,123 +35,6 @@ using namespace std::chrono_literals;
 // before it has happened, none after. Each such state of a small ext4 image (mounted as
 // the program's folder is, data=ordered) is rebuilt from a recording of the requests
 // the program's writes caused, mounted again (the journal is replayed) and read.
-
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-bool run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string missingForTheRecording() {
-    if (::geteuid() != 0) return "needs root to mount";
-    if (std::string(MINZARO_BLOCK_RECORDER).empty()) return "built without libfuse3";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
-    if (::access("/dev/loop-control", R_OK | W_OK) != 0) return "no loop devices";
-    if (!run("command -v mkfs.ext4") || !run("command -v losetup")) return "no mkfs.ext4/losetup";
-    return {};
-}
-
-// The images are rebuilt many times: in memory where the machine has a tmpfs for it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        const fs::path base =
-            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "minzaro-cut-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    [[nodiscard]] std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-struct Request {
-    bool flush = false;
-    std::uint64_t offset = 0;
-    std::string bytes;
-};
-
-std::vector<Request> readRecording(const std::string& path) {
-    const std::string log = contentOf(path);
-    std::vector<Request> requests;
-    for (std::size_t at = 0; at + 16 <= log.size();) {
-        std::uint32_t kind = 0;
-        std::uint32_t length = 0;
-        Request request;
-        std::memcpy(&kind, log.data() + at, 4);
-        std::memcpy(&length, log.data() + at + 4, 4);
-        std::memcpy(&request.offset, log.data() + at + 8, 8);
-        request.flush = kind == 'F';
-        request.bytes = log.substr(at + 16, length);
-        at += 16 + length;
-        requests.push_back(std::move(request));
-    }
-    return requests;
-}
-
-// The image served through the recorder, as a loop device that writes past the page
-// cache, mounted on `at`; everything undone in reverse at the end.
-class RecordedDisk {
-public:
-    RecordedDisk(const ScratchDir& dir, const std::string& image, const std::string& at)
-        : fuse_(dir.file("fuse")), at_(at) {
-        fs::create_directories(fuse_);
-        recorder_ = ::fork();
-        if (recorder_ == 0) {
-            ::execl(MINZARO_BLOCK_RECORDER, MINZARO_BLOCK_RECORDER, image.c_str(),
-                    dir.file("recording").c_str(), fuse_.c_str(), nullptr);
-            ::_exit(127);
-        }
-        for (int i = 0; i < 500 && !fs::exists(fuse_ + "/disk"); ++i)
-            std::this_thread::sleep_for(10ms);
-        FILE* out =
-            ::popen(("losetup --direct-io=on --find --show " + fuse_ + "/disk").c_str(), "r");
-        char name[64] = {};
-        if (out != nullptr && std::fgets(name, sizeof name, out) != nullptr) loop_ = name;
-        if (out != nullptr) ::pclose(out);
-        if (!loop_.empty()) loop_.pop_back();
-        mounted_ = !loop_.empty() && run("mount -t ext4 -o data=ordered " + loop_ + " " + at_);
-    }
-    ~RecordedDisk() {
-        if (mounted_) run("umount " + at_);
-        if (!loop_.empty()) run("losetup -d " + loop_);
-        run("umount " + fuse_);
-        if (recorder_ > 0) {
-            int status = 0;
-            if (::waitpid(recorder_, &status, WNOHANG) == 0) {
-                std::this_thread::sleep_for(200ms);
-                if (::waitpid(recorder_, &status, WNOHANG) == 0) {
-                    ::kill(recorder_, SIGTERM);
-                    ::waitpid(recorder_, &status, 0);
-                }
-            }
-        }
-    }
-    RecordedDisk(const RecordedDisk&) = delete;
-    RecordedDisk& operator=(const RecordedDisk&) = delete;
-    [[nodiscard]] bool mounted() const { return mounted_; }
-
-private:
-    std::string fuse_;
-    std::string at_;
-    pid_t recorder_ = -1;
-    std::string loop_;
-    bool mounted_ = false;
-};
 
 struct Version {
     std::string text;
