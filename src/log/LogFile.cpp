@@ -339,7 +339,9 @@ void LogFile::knowFile(std::string_view plain) {
             mirrored_.reset();
             return;
         }
-        const std::string stored = toWindows1252(memo.at(line));
+        const std::string_view text = memo.at(line);
+        const std::string converted = isAscii(text) ? std::string() : toWindows1252(text);
+        const std::string_view stored = isAscii(text) ? text : std::string_view(converted);
         if (plain.compare(at, stored.size(), stored) != 0 ||
             plain.compare(at + std::min(stored.size(), plain.size() - at), 2, "\r\n") != 0) {
             mirrored_.reset();

@@ -51,8 +51,8 @@ void everyStateGivesTheEntryOnce(const Lines& old) {
     const std::string mnt = dir.file("mnt");
     fs::create_directories(mnt);
     ASSERT_TRUE(run("truncate -s 8M " + base));
-    ASSERT_TRUE(run("mkfs.ext4 -q -F -b 4096 -E lazy_itable_init=0,lazy_journal_init=0,nodiscard " +
-                    base));
+    ASSERT_TRUE(
+        run("mkfs.ext4 -q -F -b 4096 -E lazy_itable_init=0,lazy_journal_init=0,nodiscard " + base));
     ASSERT_TRUE(run("mount -o loop " + base + " " + mnt));
     put(mnt + "/monat.log", storedFormOf(old, ScrambleKeyOf(mnt + "/monat.log")));
     put(mnt + "/minzaro.conf", "[General]\ntz=-\n");
