@@ -34,14 +34,17 @@ constexpr const char* kWidestTraffic = "1023.99 MByte";
 constexpr const char* kWidestSpeed = "1023.99 KByte/s";
 constexpr const char* kTypicalLogName = "verbindungen.log";
 
-// A label whose text changes while the window is open (the clock, the online time, the
-// traffic). Drawn transparent, each change would have Qt paint everything beneath it
-// again: the window's background and the group box with its frame. So it keeps a
-// picture of what lies beneath it, taken once, and paints only itself: that picture and
-// its text. The picture is taken again when the label moves or the look changes.
-class FigureLabel : public QLabel {
+// A control whose text changes while the window is open: the clock, the online time and
+// the traffic labels, the start delay counting down in its box. Drawn transparent (a
+// label) or with rounded corners (a box), each change would have Qt paint everything
+// beneath it again: the window's background and the group box with its frame. So it
+// keeps a picture of what lies beneath it, taken once, and paints only itself: that
+// picture and its own drawing. The picture is taken again when the control moves or
+// the look changes.
+template <class Control>
+class PaintedOverPicture : public Control {
 public:
-    using QLabel::QLabel;
+    using Control::Control;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -55,18 +58,18 @@ protected:
             QMetaObject::invokeMethod(
                 this, [this] { takeBeneath(); }, Qt::QueuedConnection);
         }
-        QLabel::paintEvent(event);
+        Control::paintEvent(event);
     }
     void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
+        Control::resizeEvent(event);
         forgetBeneath();
     }
     void moveEvent(QMoveEvent* event) override {
-        QLabel::moveEvent(event);
+        Control::moveEvent(event);
         forgetBeneath();
     }
     void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
+        Control::changeEvent(event);
         if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
             event->type() == QEvent::EnabledChange)
             forgetBeneath();
@@ -76,30 +79,34 @@ private:
     void forgetBeneath() {
         if (beneath_.isNull()) return;
         beneath_ = QPixmap();
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-        update();
+        this->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        this->update();
     }
     void takeBeneath() {
         takeQueued_ = false;
-        if (!isVisible() || size().isEmpty()) return;
-        QWidget* top = window();
-        const qreal ratio = devicePixelRatioF();
-        QPixmap picture(size() * ratio);
+        if (!this->isVisible() || this->size().isEmpty()) return;
+        QWidget* top = this->window();
+        const qreal ratio = this->devicePixelRatioF();
+        QPixmap picture(this->size() * ratio);
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         taking_ = true;
-        top->render(&picture, QPoint(), QRegion(QRect(mapTo(top, QPoint(0, 0)), size())),
+        top->render(&picture, QPoint(),
+                    QRegion(QRect(this->mapTo(top, QPoint(0, 0)), this->size())),
                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
         taking_ = false;
         beneath_ = picture;
         // Opaque now: a change of the text no longer paints the widgets beneath.
-        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        this->setAttribute(Qt::WA_OpaquePaintEvent, true);
     }
 
     QPixmap beneath_;
     bool taking_ = false;
     bool takeQueued_ = false;
 };
+
+using FigureLabel = PaintedOverPicture<QLabel>;
+using FigureEdit = PaintedOverPicture<QLineEdit>;
 
 QGroupBox* group(QWidget* parent, const char* title, int x, int y, int w, int h) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -282,7 +289,8 @@ void MainWindow::buildControls(QWidget* client) {
     edit1->setGeometry(nameX, 64, groupWidth - 8 - nameX, 21);
     bind(edit1, f.Edit1, edits, "Edit1Change");
     label(settings, "Verzögerung:", 6, 88);
-    auto* edit4 = new QLineEdit(settings);
+    // The start delay counts down here each second of a connection's first half minute.
+    auto* edit4 = new FigureEdit(settings);
     edit4->setObjectName(QStringLiteral("Edit4"));
     edit4->setGeometry(nameX, 87, delayWidth, 21);
     // Typing is limited to two characters; a longer delay that the program sets
@@ -379,6 +387,21 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::guarded(const char* name, const std::function<void()>& handler) {
     guard_.run(name, handler);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // Each second changes figures twice: its own wake-up (the online time, the traffic)
+    // and the tick it asks for, which runs right after it (the clock). Painted apart,
+    // that is two pictures sent to the display a second, and two answers from it that
+    // wake the program. So a paint that would come before a tick already asked for waits
+    // for it, once: it comes back after the tick's changes, and both are one picture.
+    if (event->type() == QEvent::UpdateRequest && !paintHeld_ && timers_.tickPending()) {
+        paintHeld_ = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        return true;
+    }
+    if (event->type() == QEvent::UpdateRequest) paintHeld_ = false;
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

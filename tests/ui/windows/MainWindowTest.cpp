@@ -137,48 +137,63 @@ QLabel* labelShowing(QWidget& window, const QString& text) {
     return nullptr;
 }
 
-// The figures change each second while the window is open: each change repaints the
-// figure alone, not the window and the group box with its frame beneath it, and looks
-// as the label drawn over them would.
+QGroupBox* groupTitled(QWidget& window, const QString& title) {
+    for (QGroupBox* box : window.findChildren<QGroupBox*>())
+        if (box->title() == title) return box;
+    return nullptr;
+}
+
+// The figures change each second while the window is open, and the start delay counts
+// down in its box for a connection's first half minute: each change repaints the
+// control alone, not the window and the group box with its frame beneath it, and looks
+// as the control drawn over them would.
 TEST(MainWindow, a_changed_figure_repaints_itself_alone_and_looks_the_same) {
     MainWindowRig m;
     m.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.window));
     QTest::qWait(100);
-    QGroupBox* online = nullptr;
-    for (QGroupBox* box : m.window.findChildren<QGroupBox*>())
-        if (box->title() == "Online-Status") online = box;
-    ASSERT_NE(online, nullptr);
+    const struct {
+        const char* group;
+        TextField MainForm::*field;
+        const char* text;
+    } changes[] = {
+        {"Online-Status", &MainForm::Label20, "01:02:03"},
+        {"Online-Status", &MainForm::Label26, "1.50 MByte"},
+        {"Online-Status", &MainForm::Label28, "97.66 KByte/s"},
+        {"Zeit", &MainForm::Label15, "12:34:56"},
+        {"Einstellungen", &MainForm::Edit4, "29"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.text);
+        QGroupBox* box = groupTitled(m.window, QString::fromUtf8(change.group));
+        ASSERT_NE(box, nullptr);
+        PaintCount count;
+        for (QWidget* widget : m.window.findChildren<QWidget*>())
+            widget->installEventFilter(&count);
+        (m.rig.form.*change.field).setText(change.text);
+        QTest::qWait(100);
+        QWidget* shown = labelShowing(m.window, QString::fromUtf8(change.text));
+        if (shown == nullptr) shown = m.window.findChild<QLineEdit*>(QStringLiteral("Edit4"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GE(count.paints[shown], 1);
+        EXPECT_EQ(count.paints[box], 0);
+        EXPECT_EQ(count.paints[m.window.centralWidget()], 0);
+        EXPECT_EQ(count.paints[&m.window], 0);
+        for (QWidget* widget : m.window.findChildren<QWidget*>())
+            widget->removeEventFilter(&count);
+    }
 
-    PaintCount count;
-    for (QWidget* widget : m.window.findChildren<QWidget*>())
-        widget->installEventFilter(&count);
-    m.rig.form.Label20.setText("01:02:03");
-    m.rig.form.Label15.setText("12:34:56");
-    QTest::qWait(100);
-    QLabel* clock = labelShowing(m.window, "01:02:03");
-    ASSERT_NE(clock, nullptr);
-    EXPECT_GE(count.paints[clock], 1);
-    EXPECT_EQ(count.paints[online], 0);
-    EXPECT_EQ(count.paints[m.window.centralWidget()], 0);
-    for (QWidget* widget : m.window.findChildren<QWidget*>())
-        widget->removeEventFilter(&count);
-
-    // A window never shown draws its labels transparent over what lies beneath them.
+    // A window never shown draws its controls over what lies beneath them.
     MainWindowRig fresh;
     fresh.rig.form.Label14.setText(m.rig.form.Label14.text());
-    fresh.rig.form.Label15.setText("12:34:56");
-    fresh.rig.form.Label20.setText("01:02:03");
+    for (const auto& change : changes)
+        (fresh.rig.form.*change.field).setText(change.text);
     const auto flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
-    for (const QString& title : {QStringLiteral("Online-Status"), QStringLiteral("Zeit")}) {
-        QGroupBox* shown = nullptr;
-        QGroupBox* drawnFresh = nullptr;
-        for (QGroupBox* box : m.window.findChildren<QGroupBox*>())
-            if (box->title() == title) shown = box;
-        for (QGroupBox* box : fresh.window.findChildren<QGroupBox*>())
-            if (box->title() == title) drawnFresh = box;
-        ASSERT_TRUE(shown != nullptr && drawnFresh != nullptr) << title.toStdString();
-        EXPECT_EQ(rendered(*shown, flags), rendered(*drawnFresh, flags)) << title.toStdString();
+    for (const char* title : {"Online-Status", "Zeit", "Einstellungen"}) {
+        QGroupBox* shown = groupTitled(m.window, QString::fromUtf8(title));
+        QGroupBox* drawnFresh = groupTitled(fresh.window, QString::fromUtf8(title));
+        ASSERT_TRUE(shown != nullptr && drawnFresh != nullptr) << title;
+        EXPECT_EQ(rendered(*shown, flags), rendered(*drawnFresh, flags)) << title;
     }
 }
 
