@@ -197,6 +197,41 @@ TEST(MainWindow, a_changed_figure_repaints_itself_alone_and_looks_the_same) {
     }
 }
 
+// A second changes the online time in its own wake-up and asks for the tick, which
+// changes the clock right after it: the display gets both in one picture, painted once
+// the tick has run.
+TEST(MainWindow, a_seconds_figures_are_painted_after_the_tick_it_asked_for) {
+    MainWindowRig m;
+    m.rig.form.Label20.setText("00:00:01");
+    m.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.window));
+    QTest::qWait(100);
+    QLabel* online = labelShowing(m.window, QStringLiteral("00:00:01"));
+    ASSERT_NE(online, nullptr);
+
+    bool tickRan = false;
+    const Connection afterTick = m.window.timers().afterTick.connect([&] { tickRan = true; });
+    struct AfterTick : QObject {
+        const bool& tickRan;
+        std::vector<bool> paints;
+        explicit AfterTick(const bool& ran) : tickRan(ran) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) paints.push_back(tickRan);
+            return false;
+        }
+    } record{tickRan};
+    online->installEventFilter(&record);
+    QTimer::singleShot(0, &m.window, [&] {
+        tickRan = false;
+        m.rig.form.Label20.setText("00:00:02");
+        m.window.timers().requestTick();
+    });
+    QTest::qWait(100);
+    online->removeEventFilter(&record);
+    ASSERT_FALSE(record.paints.empty());
+    EXPECT_TRUE(record.paints.front()) << "painted before the tick";
+}
+
 TEST(MainWindow, shows_the_captions_menu_and_status_bar) {
     MainWindowRig m;
     EXPECT_EQ(m.window.windowTitle().toStdString(), "Minzaro  V 1.3");
