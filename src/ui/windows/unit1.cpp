@@ -277,6 +277,8 @@ QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y, int w
     // Looks transparent, as a caption on a group box does: the box's shading and its
     // frame, which the labels reach, show through.
     auto* l = new FigureLabel(parent);
+    // The program's figures are plain text: no look for markup at each change.
+    l->setTextFormat(Qt::PlainText);
     l->move(x, y);
     l->setMinimumWidth(88);
     bind(l, field);
