@@ -5,7 +5,7 @@
 # with the same flags: the floor a Qt program cannot go below). For each: CPU time as
 # a share of one core, wake-ups per second and resident memory, and the program's
 # figures as multiples of the other two, in four states: its window hidden in the
-# tray and shown, each offline and with a dial-up link up. Also the wake-ups of the
+# tray and shown, each offline and with a dial-up link up that carries 100 KB a second. Also the wake-ups of the
 # session bus daemon (the tray's tooltip is a message on it), how soon the program
 # notices a link come up and go down, and how long it takes from the start of its
 # process to its event loop running.
@@ -52,13 +52,29 @@ cleanup() {
 trap cleanup EXIT
 
 # Holds a tun device open, the way a dial-up daemon holds its link: running while held.
+# While the link is up, 100 KB a second come in over it (ten packets of 1000 bytes every
+# 100 ms), so that the traffic figures change as on a link in use.
 cat >"$work/hold_tun.py" <<'PY'
 import fcntl, os, struct, sys, time
 fd = os.open("/dev/net/tun", os.O_RDWR)
 fcntl.ioctl(fd, 0x400454CA, struct.pack("16sH", sys.argv[1].encode(), 0x0001 | 0x1000))  # TUNSETIFF, IFF_TUN | IFF_NO_PI
 print("ready", os.getpid(), flush=True)
+def checksum(data):
+    total = sum(struct.unpack("!%dH" % (len(data) // 2), data))
+    total = (total >> 16) + (total & 0xFFFF)
+    return ~(total + (total >> 16)) & 0xFFFF
+size = 1000
+header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, size, 0, 0, 64, 17, 0,
+                     bytes([10, 9, 0, 2]), bytes([10, 9, 0, 1]))
+header = header[:10] + struct.pack("!H", checksum(header)) + header[12:]
+packet = header + struct.pack("!HHHH", 9, 9, size - 20, 0) + bytes(size - 28)
 while True:
-    time.sleep(3600)
+    for _ in range(10):
+        try:
+            os.write(fd, packet)
+        except OSError:
+            break  # the link is down
+    time.sleep(0.1)
 PY
 
 config="$work/config/traskel/minzaro.conf"

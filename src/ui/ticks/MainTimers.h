@@ -47,6 +47,8 @@ public:
     void start();
     // A tick soon; asks made before it runs are one tick.
     void requestTick();
+    // A tick was asked for and has not started yet.
+    [[nodiscard]] bool tickPending() const { return tick_.isActive(); }
     // Whether the user can see the main window (not hidden to the tray, not minimised).
     // A window shown again gets a tick at once, so that its figures are this moment's.
     void windowShown(bool shown);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -11,10 +12,17 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 #include <QSessionManager>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyleOption>
+#include <QTextLayout>
 #include <QTreeView>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
 
 #include "ui/statistik/UsageModule.h"
 #include "ui/tray/ProgramIcon.h"
@@ -34,14 +42,17 @@ constexpr const char* kWidestTraffic = "1023.99 MByte";
 constexpr const char* kWidestSpeed = "1023.99 KByte/s";
 constexpr const char* kTypicalLogName = "verbindungen.log";
 
-// A label whose text changes while the window is open (the clock, the online time, the
-// traffic). Drawn transparent, each change would have Qt paint everything beneath it
-// again: the window's background and the group box with its frame. So it keeps a
-// picture of what lies beneath it, taken once, and paints only itself: that picture and
-// its text. The picture is taken again when the label moves or the look changes.
-class FigureLabel : public QLabel {
+// A control whose text changes while the window is open: the clock, the online time and
+// the traffic labels, the start delay counting down in its box. Drawn transparent (a
+// label) or with rounded corners (a box), each change would have Qt paint everything
+// beneath it again: the window's background and the group box with its frame. So it
+// keeps a picture of what lies beneath it, taken once, and paints only itself: that
+// picture and its own drawing. The picture is taken again when the control moves or
+// the look changes.
+template <class Control>
+class PaintedOverPicture : public Control {
 public:
-    using QLabel::QLabel;
+    using Control::Control;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -49,57 +60,174 @@ protected:
         if (!beneath_.isNull()) {
             QPainter painter(this);
             painter.drawPixmap(0, 0, beneath_);
+            if (paintOver(painter)) return;
         } else if (!takeQueued_) {
             takeQueued_ = true;
             // Not from inside a paint: Qt does not render a window within its own paint.
             QMetaObject::invokeMethod(
                 this, [this] { takeBeneath(); }, Qt::QueuedConnection);
         }
-        QLabel::paintEvent(event);
+        Control::paintEvent(event);
     }
     void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
+        Control::resizeEvent(event);
         forgetBeneath();
     }
     void moveEvent(QMoveEvent* event) override {
-        QLabel::moveEvent(event);
+        Control::moveEvent(event);
         forgetBeneath();
     }
     void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
+        Control::changeEvent(event);
         if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
             event->type() == QEvent::EnabledChange)
             forgetBeneath();
     }
 
+    // Draws the control itself over the picture with the painter that drew it; false
+    // leaves it to the control's own paint.
+    virtual bool paintOver(QPainter& /*painter*/) { return false; }
+
 private:
     void forgetBeneath() {
         if (beneath_.isNull()) return;
         beneath_ = QPixmap();
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-        update();
+        this->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        this->update();
     }
     void takeBeneath() {
         takeQueued_ = false;
-        if (!isVisible() || size().isEmpty()) return;
-        QWidget* top = window();
-        const qreal ratio = devicePixelRatioF();
-        QPixmap picture(size() * ratio);
+        if (!this->isVisible() || this->size().isEmpty()) return;
+        QWidget* top = this->window();
+        const qreal ratio = this->devicePixelRatioF();
+        QPixmap picture(this->size() * ratio);
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         taking_ = true;
-        top->render(&picture, QPoint(), QRegion(QRect(mapTo(top, QPoint(0, 0)), size())),
+        top->render(&picture, QPoint(),
+                    QRegion(QRect(this->mapTo(top, QPoint(0, 0)), this->size())),
                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
         taking_ = false;
         beneath_ = picture;
         // Opaque now: a change of the text no longer paints the widgets beneath.
-        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        this->setAttribute(Qt::WA_OpaquePaintEvent, true);
     }
 
     QPixmap beneath_;
     bool taking_ = false;
     bool takeQueued_ = false;
 };
+
+// The glyphs of the characters the figures are written with, for figures drawn glyph by
+// glyph: the clock, the online time and the traffic change each second, and shaping
+// their text anew each time is most of what painting them costs. Every pair of these
+// characters is shaped once, as a label's text is, which gives each glyph and the
+// kerning between any two; a font that shapes them otherwise than pair by pair (a
+// missing glyph, a substitution, a pair placed two ways) has its figures shaped.
+class FigureGlyphs {
+public:
+    static constexpr QStringView kCharacters = u"0123456789:.() KMGBbytes/";
+
+    explicit FigureGlyphs(const QFont& font) : font_(font), raw_(QRawFont::fromFont(font)) {
+        if (!raw_.isValid()) return;
+        const QList<quint32> indexes = raw_.glyphIndexesForString(kCharacters.toString());
+        if (indexes.size() != kCharacters.size() || indexes.contains(0u)) return;
+        const QList<QPointF> advances = raw_.advancesForGlyphIndexes(indexes);
+        for (qsizetype i = 0; i < kCharacters.size(); ++i) {
+            glyph_[kCharacters[i].unicode()] = indexes[i];
+            advance_[kCharacters[i].unicode()] = advances[i].x();
+        }
+        QString pairs;
+        for (QChar a : kCharacters)
+            for (QChar b : kCharacters)
+                pairs += QString(a) + b;
+        QTextLayout layout(pairs, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != pairs.size()) return;
+        const QList<quint32> shaped = runs[0].glyphIndexes();
+        const QList<QPointF> positions = runs[0].positions();
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            if (shaped[i] != glyph_[pairs[i].unicode()]) return;
+            if (i + 1 == pairs.size()) break;
+            const qreal kern =
+                positions[i + 1].x() - positions[i].x() - advance_[pairs[i].unicode()];
+            const auto [at, added] = kerning_.insert({key(pairs[i], pairs[i + 1]), kern});
+            if (!added && at->second != kern) return;
+        }
+        usable_ = true;
+    }
+    [[nodiscard]] const QFont& font() const { return font_; }
+    [[nodiscard]] bool draws(const QString& text) const {
+        if (!usable_ || text.isEmpty()) return false;
+        for (QChar c : text)
+            if (!kCharacters.contains(c)) return false;
+        return true;
+    }
+    // The text's glyphs from the origin on, as a shaped line would place them.
+    [[nodiscard]] QGlyphRun run(const QString& text) const {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        qreal x = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            indexes.append(glyph_[text[i].unicode()]);
+            positions.append(QPointF(x, 0));
+            x += advance_[text[i].unicode()];
+            if (i + 1 < text.size()) x += kerning_.at(key(text[i], text[i + 1]));
+        }
+        QGlyphRun glyphs;
+        glyphs.setRawFont(raw_);
+        glyphs.setGlyphIndexes(indexes);
+        glyphs.setPositions(positions);
+        return glyphs;
+    }
+
+private:
+    static unsigned key(QChar a, QChar b) { return (unsigned{a.unicode()} << 16) | b.unicode(); }
+
+    QFont font_;
+    QRawFont raw_;
+    std::array<quint32, 128> glyph_{};
+    std::array<qreal, 128> advance_{};
+    std::map<unsigned, qreal> kerning_;
+    bool usable_ = false;
+};
+
+class FigureLabel : public PaintedOverPicture<QLabel> {
+public:
+    using PaintedOverPicture<QLabel>::PaintedOverPicture;
+
+protected:
+    bool paintOver(QPainter& painter) override {
+        const QString shown = text();
+        // Only the plain left-aligned figure that QLabel would draw as one line.
+        if (!isEnabled() || frameWidth() != 0 || margin() != 0 || wordWrap() ||
+            alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
+            layoutDirection() != Qt::LeftToRight)
+            return false;
+        if (!glyphs_ || glyphs_->font() != font()) glyphs_.emplace(font());
+        if (!glyphs_->draws(shown)) return false;
+        QStyleOption option;
+        option.initFrom(this);
+        painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+        // Placed as a centred line of text: its height is the font's ascent and descent.
+        const QRect room = contentsRect();
+        const QFontMetricsF metrics(font());
+        const qreal lineHeight = std::ceil(metrics.ascent() + metrics.descent());
+        const qreal top = room.y() + (room.height() - lineHeight) / 2;
+        painter.drawGlyphRun(QPointF(room.x(), top + metrics.ascent()), glyphs_->run(shown));
+        return true;
+    }
+
+private:
+    std::optional<FigureGlyphs> glyphs_;
+};
+using FigureEdit = PaintedOverPicture<QLineEdit>;
 
 QGroupBox* group(QWidget* parent, const char* title, int x, int y, int w, int h) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -149,6 +277,8 @@ QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y, int w
     // Looks transparent, as a caption on a group box does: the box's shading and its
     // frame, which the labels reach, show through.
     auto* l = new FigureLabel(parent);
+    // The program's figures are plain text: no look for markup at each change.
+    l->setTextFormat(Qt::PlainText);
     l->move(x, y);
     l->setMinimumWidth(88);
     bind(l, field);
@@ -282,7 +412,8 @@ void MainWindow::buildControls(QWidget* client) {
     edit1->setGeometry(nameX, 64, groupWidth - 8 - nameX, 21);
     bind(edit1, f.Edit1, edits, "Edit1Change");
     label(settings, "Verzögerung:", 6, 88);
-    auto* edit4 = new QLineEdit(settings);
+    // The start delay counts down here each second of a connection's first half minute.
+    auto* edit4 = new FigureEdit(settings);
     edit4->setObjectName(QStringLiteral("Edit4"));
     edit4->setGeometry(nameX, 87, delayWidth, 21);
     // Typing is limited to two characters; a longer delay that the program sets
@@ -379,6 +510,21 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::guarded(const char* name, const std::function<void()>& handler) {
     guard_.run(name, handler);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // Each second changes figures twice: its own wake-up (the online time, the traffic)
+    // and the tick it asks for, which runs right after it (the clock). Painted apart,
+    // that is two pictures sent to the display a second, and two answers from it that
+    // wake the program. So a paint that would come before a tick already asked for waits
+    // for it, once: it comes back after the tick's changes, and both are one picture.
+    if (event->type() == QEvent::UpdateRequest && !paintHeld_ && timers_.tickPending()) {
+        paintHeld_ = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        return true;
+    }
+    if (event->type() == QEvent::UpdateRequest) paintHeld_ = false;
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -34,6 +34,7 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -52,6 +53,7 @@ private:
     HandlerGuard& guard_;
     MainTimers timers_;
     TrayIcon tray_;
+    bool paintHeld_ = false;
 };
 
 }  // namespace minzaro::ui

@@ -137,49 +137,116 @@ QLabel* labelShowing(QWidget& window, const QString& text) {
     return nullptr;
 }
 
-// The figures change each second while the window is open: each change repaints the
-// figure alone, not the window and the group box with its frame beneath it, and looks
-// as the label drawn over them would.
+QGroupBox* groupTitled(QWidget& window, const QString& title) {
+    for (QGroupBox* box : window.findChildren<QGroupBox*>())
+        if (box->title() == title) return box;
+    return nullptr;
+}
+
+// The figures change each second while the window is open, and the start delay counts
+// down in its box for a connection's first half minute: each change repaints the
+// control alone, not the window and the group box with its frame beneath it, and looks
+// as the control drawn over them would.
 TEST(MainWindow, a_changed_figure_repaints_itself_alone_and_looks_the_same) {
+    // The desktop's font as the tests have it, then the common ones that are installed.
+    const QFont desktop = QApplication::font();
+    const struct {
+        const char* family;  // nullptr: the desktop's
+        int points;
+    } fonts[] = {{nullptr, 0}, {"Noto Sans", 10}, {"DejaVu Sans", 9}, {"Cantarell", 11}};
+    for (const auto& font : fonts) {
+        SCOPED_TRACE(font.family ? font.family : "the desktop's font");
+        if (font.family) {
+            if (!QFontDatabase::hasFamily(QString::fromLatin1(font.family))) continue;
+            QApplication::setFont(QFont(QString::fromLatin1(font.family), font.points));
+        }
+        MainWindowRig m;
+        // The program's own seconds rest: only the rows below change figures.
+        for (QTimer* timer : m.window.timers().findChildren<QTimer*>())
+            timer->blockSignals(true);
+        m.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.window));
+        QTest::qWait(100);
+        const struct {
+            const char* group;
+            TextField MainForm::*field;
+            const char* text;
+        } changes[] = {
+            {"Online-Status", &MainForm::Label20, "01:02:03"},
+            {"Online-Status", &MainForm::Label26, "1.50 MByte"},
+            {"Online-Status", &MainForm::Label28, "97.66 KByte/s"},
+            {"Zeit", &MainForm::Label15, "12:34:56"},
+            {"Einstellungen", &MainForm::Edit4, "29"},
+        };
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.text);
+            QGroupBox* box = groupTitled(m.window, QString::fromUtf8(change.group));
+            ASSERT_NE(box, nullptr);
+            PaintCount count;
+            for (QWidget* widget : m.window.findChildren<QWidget*>())
+                widget->installEventFilter(&count);
+            (m.rig.form.*change.field).setText(change.text);
+            QTest::qWait(100);
+            QWidget* shown = labelShowing(m.window, QString::fromUtf8(change.text));
+            if (shown == nullptr) shown = m.window.findChild<QLineEdit*>(QStringLiteral("Edit4"));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_GE(count.paints[shown], 1);
+            EXPECT_EQ(count.paints[box], 0);
+            EXPECT_EQ(count.paints[m.window.centralWidget()], 0);
+            EXPECT_EQ(count.paints[&m.window], 0);
+            for (QWidget* widget : m.window.findChildren<QWidget*>())
+                widget->removeEventFilter(&count);
+        }
+
+        // A window never shown draws its controls as Qt does, over what lies beneath.
+        MainWindowRig fresh;
+        fresh.rig.form.Label14.setText(m.rig.form.Label14.text());
+        for (const auto& change : changes)
+            (fresh.rig.form.*change.field).setText(change.text);
+        const auto flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
+        for (const char* title : {"Online-Status", "Zeit", "Einstellungen"}) {
+            QGroupBox* shown = groupTitled(m.window, QString::fromUtf8(title));
+            QGroupBox* drawnFresh = groupTitled(fresh.window, QString::fromUtf8(title));
+            ASSERT_TRUE(shown != nullptr && drawnFresh != nullptr) << title;
+            EXPECT_EQ(rendered(*shown, flags), rendered(*drawnFresh, flags)) << title;
+        }
+    }
+    QApplication::setFont(desktop);
+}
+
+// A second changes the online time in its own wake-up and asks for the tick, which
+// changes the clock right after it: the display gets both in one picture, painted once
+// the tick has run.
+TEST(MainWindow, a_seconds_figures_are_painted_after_the_tick_it_asked_for) {
     MainWindowRig m;
+    m.rig.form.Label20.setText("00:00:01");
     m.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.window));
     QTest::qWait(100);
-    QGroupBox* online = nullptr;
-    for (QGroupBox* box : m.window.findChildren<QGroupBox*>())
-        if (box->title() == "Online-Status") online = box;
+    QLabel* online = labelShowing(m.window, QStringLiteral("00:00:01"));
     ASSERT_NE(online, nullptr);
 
-    PaintCount count;
-    for (QWidget* widget : m.window.findChildren<QWidget*>())
-        widget->installEventFilter(&count);
-    m.rig.form.Label20.setText("01:02:03");
-    m.rig.form.Label15.setText("12:34:56");
+    bool tickRan = false;
+    const Connection afterTick = m.window.timers().afterTick.connect([&] { tickRan = true; });
+    struct AfterTick : QObject {
+        const bool& tickRan;
+        std::vector<bool> paints;
+        explicit AfterTick(const bool& ran) : tickRan(ran) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) paints.push_back(tickRan);
+            return false;
+        }
+    } record{tickRan};
+    online->installEventFilter(&record);
+    QTimer::singleShot(0, &m.window, [&] {
+        tickRan = false;
+        m.rig.form.Label20.setText("00:00:02");
+        m.window.timers().requestTick();
+    });
     QTest::qWait(100);
-    QLabel* clock = labelShowing(m.window, "01:02:03");
-    ASSERT_NE(clock, nullptr);
-    EXPECT_GE(count.paints[clock], 1);
-    EXPECT_EQ(count.paints[online], 0);
-    EXPECT_EQ(count.paints[m.window.centralWidget()], 0);
-    for (QWidget* widget : m.window.findChildren<QWidget*>())
-        widget->removeEventFilter(&count);
-
-    // A window never shown draws its labels transparent over what lies beneath them.
-    MainWindowRig fresh;
-    fresh.rig.form.Label14.setText(m.rig.form.Label14.text());
-    fresh.rig.form.Label15.setText("12:34:56");
-    fresh.rig.form.Label20.setText("01:02:03");
-    const auto flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
-    for (const QString& title : {QStringLiteral("Online-Status"), QStringLiteral("Zeit")}) {
-        QGroupBox* shown = nullptr;
-        QGroupBox* drawnFresh = nullptr;
-        for (QGroupBox* box : m.window.findChildren<QGroupBox*>())
-            if (box->title() == title) shown = box;
-        for (QGroupBox* box : fresh.window.findChildren<QGroupBox*>())
-            if (box->title() == title) drawnFresh = box;
-        ASSERT_TRUE(shown != nullptr && drawnFresh != nullptr) << title.toStdString();
-        EXPECT_EQ(rendered(*shown, flags), rendered(*drawnFresh, flags)) << title.toStdString();
-    }
+    online->removeEventFilter(&record);
+    ASSERT_FALSE(record.paints.empty());
+    EXPECT_TRUE(record.paints.front()) << "painted before the tick";
 }
 
 TEST(MainWindow, shows_the_captions_menu_and_status_bar) {
