@@ -13,17 +13,21 @@ constexpr std::size_t kReadLimit = 255;
 }  // namespace
 
 LogEntry LogEntry::parse(std::string_view line, std::string_view missingTraffic) {
-    std::string text(line.substr(0, kReadLimit));
-    text += missingTraffic;
     FieldArray fields;
     LogEntry entry;
-    entry.fieldCount = SplitFields(text, ' ', fields);
-    entry.date = fields.field(1);
-    entry.start = fields.field(2);
-    entry.end = fields.field(3);
-    entry.duration = fields.field(4);
-    entry.trafficNumber = fields.field(5);
-    entry.trafficUnit = fields.field(6);
+    if (missingTraffic.empty()) {
+        entry.fieldCount = SplitFields(line, ' ', fields);
+    } else {
+        std::string text(line.substr(0, kReadLimit));
+        text += missingTraffic;
+        entry.fieldCount = SplitFields(text, ' ', fields);
+    }
+    // A fresh array holds nothing above the split's count, so its slots are the fields
+    // and can be taken rather than copied.
+    std::string* const taken[] = {&entry.date,     &entry.start,         &entry.end,
+                                  &entry.duration, &entry.trafficNumber, &entry.trafficUnit};
+    for (int i = 1; i <= 6 && i <= entry.fieldCount; ++i)
+        *taken[i - 1] = std::move(fields.slot(i));
     SplitFields(entry.duration, ':', fields);
     entry.durationHours = fields.field(1);
     entry.durationMinutes = fields.field(2);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -21,19 +23,27 @@ public:
     [[nodiscard]] std::size_t size() const;
     [[nodiscard]] EntryFigures at(std::size_t i) const;
 
-    // The figures of the memo's lines as a load worked them out with its own parse of
-    // each line, so that the next count does not parse them again.
-    void take(const std::vector<EntryFigures>& figures);
+    // The figures of the memo's lines as a load works them out with its own parse of
+    // each line, so that the next count does not parse them again: restart, then each
+    // line's figures in the memo's order, then adopt once the memo holds the lines.
+    void restart(std::size_t lines);
+    void add(const EntryFigures& figures) { append(figures); }
+    void adopt() { resets_ = memo_.resets(); }
 
 private:
     // What a line's figures take in memory; figures beyond its ranges (only a hand
     // edit writes such a line) stand in a table of their own.
+    // The traffic's bytes that carry its value: an x87 long double's ten, without the
+    // padding that would make every line's figures 8 bytes longer.
+    static constexpr std::size_t kTrafficBytes =
+        std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
     struct Packed {
-        long double kbyte = 0;
         std::uint32_t date = 0;  // day, month and year in 5, 4 and 23 bits
         std::int16_t startHours = 0, startMinutes = 0, hours = 0, minutes = 0;
-        std::uint8_t weekday = 0, costHours = 0, costMinutes = 0;
-        bool wide = false;
+        std::array<unsigned char, kTrafficBytes> kbyte{};
+        // The weekday (3 bits); whether the costs take the duration's hours and minutes
+        // (else they count 0); whether the figures stand in the wide table instead.
+        std::uint8_t bits = 0;
     };
 
     void follow() const;

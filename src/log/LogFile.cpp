@@ -1,5 +1,7 @@
 #include "log/LogFile.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -84,11 +86,22 @@ std::optional<AppendMark> markOf(std::string_view text) {
 // without control characters, and not one of its lines is an entry.
 bool yieldsEntries(std::string_view plain) {
     bool blank = true;
-    for (const auto line : linesOf(plain)) {
-        if (listRowOf(line)) return true;
+    bool entry = false;
+    forEachLine(plain, [&](std::string_view line) {
+        entry = listRowOf(line).has_value();
         if (line.find_first_not_of(" \t") != std::string_view::npos) blank = false;
-    }
-    return blank;
+        return !entry;
+    });
+    return entry || blank;
+}
+
+// A long log's text and the load's passing lists are freed once it is read; the C
+// library keeps such memory for later use unless asked to give it back, and the
+// program then waits all day holding it.
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void addOnce(std::vector<std::string>& lines, const std::string& line) {
@@ -127,15 +140,18 @@ void LogFile::loadAutomatically() {
 
 void LogFile::load(std::vector<std::string> kept) {
     cutTornAppend();
-    const std::string plain = readPlainText(state_.LogFileName);
-    // Entries that no save brought to a file have no other copy: they stay.
-    for (const auto& entry : unsaved_)
-        addOnce(kept, entry);
-    assignLog(linesOf(plain), kept);
-    unread_.clear();
-    knowFile(plain);
+    {
+        const std::string plain = readPlainText(state_.LogFileName);
+        // Entries that no save brought to a file have no other copy: they stay.
+        for (const auto& entry : unsaved_)
+            addOnce(kept, entry);
+        assignLog(linesOf(plain), kept);
+        unread_.clear();
+        knowFile(plain);
+    }
     added_ = unsaved_;
     replaceWhole_ = false;
+    returnFreedMemory();
 }
 
 void LogFile::berechnen2Click() {
@@ -431,10 +447,9 @@ void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
     store->reserve(storedLines.size() + appended.size(), bytes);
     std::vector<LineStore::Id> memo;
     std::vector<ListField::Ref> rows;
-    std::vector<EntryFigures> figures;
     memo.reserve(storedLines.size() + appended.size());
     rows.reserve(storedLines.size() + appended.size());
-    figures.reserve(storedLines.size() + appended.size());
+    figures_.restart(storedLines.size() + appended.size());
     for (const auto line : storedLines) {
         const LineVerdict verdict = judgeLine(line);
         if (!verdict.listed && !verdict.kept) continue;
@@ -446,8 +461,8 @@ void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
         }
         if (verdict.kept) {
             memo.push_back(id);
-            figures.push_back(ascii ? EntryFigures::of(line, verdict.entry)
-                                    : EntryFigures::of(store->at(id)));
+            figures_.add(ascii ? EntryFigures::of(line, verdict.entry)
+                               : EntryFigures::of(store->at(id)));
         }
     }
     const std::size_t fromFile = memo.size();
@@ -460,7 +475,7 @@ void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
         if (memoHolds(line, 0, fromFile) || memoHolds(line, fromFile, memo.size())) continue;
         const LineStore::Id id = store->add(line);
         memo.push_back(id);
-        figures.push_back(EntryFigures::of(line));
+        figures_.add(EntryFigures::of(line));
         if (auto row = listRowOf(toWindows1252(line))) {
             rows.push_back(isAscii(line) ? ListField::Ref{id, ListField::Reading::Loaded}
                                          : ListField::storeRow(*store, *row));
@@ -468,7 +483,7 @@ void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
     }
     form_.Memo1.assign(store, std::move(memo));
     form_.ListView1.assign(std::move(store), std::move(rows));
-    figures_.take(figures);
+    figures_.adopt();
 }
 
 void LogFile::writeMemo() {

@@ -57,19 +57,19 @@ bool looksLikeLogText(std::string_view plain) {
     return damaged <= entries;
 }
 
+std::size_t lineEndIn(std::string_view plain, std::size_t from) {
+    for (std::size_t i = from; i < plain.size(); ++i) {
+        if (plain[i] == '\r' || plain[i] == '\n') return i;
+    }
+    return std::string_view::npos;
+}
+
 std::vector<std::string_view> linesOf(std::string_view plain) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < plain.size()) {
-        const std::size_t end = plain.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(plain.substr(start));
-            break;
-        }
-        lines.push_back(plain.substr(start, end - start));
-        start = end + 1;
-        if (plain[end] == '\r' && start < plain.size() && plain[start] == '\n') ++start;
-    }
+    forEachLine(plain, [&lines](std::string_view line) {
+        lines.push_back(line);
+        return true;
+    });
     return lines;
 }
 

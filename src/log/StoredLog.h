@@ -27,4 +27,24 @@ namespace minzaro {
 // bare LF and a bare CR all end a line; a last line may lack its end.
 [[nodiscard]] std::vector<std::string_view> linesOf(std::string_view plain);
 
+// Where the line that begins at from ends (its CR or LF), or npos.
+[[nodiscard]] std::size_t lineEndIn(std::string_view plain, std::size_t from);
+
+// The lines of a plain text as linesOf takes them apart, one by one, until take
+// returns false.
+template <typename Take>
+void forEachLine(std::string_view plain, Take&& take) {
+    std::size_t start = 0;
+    while (start < plain.size()) {
+        const std::size_t end = lineEndIn(plain, start);
+        if (end == std::string_view::npos) {
+            take(plain.substr(start));
+            return;
+        }
+        if (!take(plain.substr(start, end - start))) return;
+        start = end + 1;
+        if (plain[end] == '\r' && start < plain.size() && plain[start] == '\n') ++start;
+    }
+}
+
 }  // namespace minzaro

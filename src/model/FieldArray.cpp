@@ -1,5 +1,7 @@
 #include "model/FieldArray.h"
 
+#include <algorithm>
+
 namespace minzaro {
 
 namespace {
@@ -14,24 +16,29 @@ const std::string& FieldArray::field(int i) const {
 
 std::uint8_t SplitFields(std::string_view text, char sep, FieldArray& fields) {
     if (text.size() > kMaxText) text = text.substr(0, kMaxText);
-    int count = 0;
-    int run = 0;
+    int count = text.empty() ? 0 : 1;
+    bool inField = false;
     fields.slot(1).clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i == 0) count = 1;
-        const char c = text[i];
-        if (c == sep) {
-            if (run > 0) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == sep) {
+            if (inField) {
                 ++count;
-                run = 0;
+                inField = false;
                 if (count <= FieldArray::kSlots) fields.slot(count).clear();
             }
+            ++i;
             continue;
         }
-        ++run;
-        if (count <= FieldArray::kSlots && fields.slot(count).size() < FieldArray::kSlotCapacity) {
-            fields.slot(count).push_back(c);
-        }
+        // A field is one run of characters between separators, so its slot is empty
+        // where the run begins and takes the run's first 50 characters.
+        std::size_t end = i + 1;
+        while (end < text.size() && text[end] != sep)
+            ++end;
+        if (count <= FieldArray::kSlots)
+            fields.slot(count).assign(text.substr(i, std::min(end - i, FieldArray::kSlotCapacity)));
+        inField = true;
+        i = end;
     }
     fields.setCount(count);
     return static_cast<std::uint8_t>(count);
