@@ -13,20 +13,29 @@ constexpr std::size_t kReadLimit = 255;
 }  // namespace
 
 LogEntry LogEntry::parse(std::string_view line, std::string_view missingTraffic) {
-    std::string text(line.substr(0, kReadLimit));
-    text += missingTraffic;
+    std::string_view text = line.substr(0, kReadLimit);
+    std::string joined;
+    if (!missingTraffic.empty()) {
+        joined.reserve(text.size() + missingTraffic.size());
+        joined.append(text).append(missingTraffic);
+        text = joined;
+    }
     FieldArray fields;
     LogEntry entry;
+    // The fields are taken, not copied: every line of a log is parsed as it loads.
+    const auto take = [&fields](int i) {
+        return i <= fields.count() ? std::move(fields.slot(i)) : std::string();
+    };
     entry.fieldCount = SplitFields(text, ' ', fields);
-    entry.date = fields.field(1);
-    entry.start = fields.field(2);
-    entry.end = fields.field(3);
-    entry.duration = fields.field(4);
-    entry.trafficNumber = fields.field(5);
-    entry.trafficUnit = fields.field(6);
+    entry.date = take(1);
+    entry.start = take(2);
+    entry.end = take(3);
+    entry.duration = take(4);
+    entry.trafficNumber = take(5);
+    entry.trafficUnit = take(6);
     SplitFields(entry.duration, ':', fields);
-    entry.durationHours = fields.field(1);
-    entry.durationMinutes = fields.field(2);
+    entry.durationHours = take(1);
+    entry.durationMinutes = take(2);
     return entry;
 }
 

@@ -39,9 +39,20 @@ bool holdsControlCharacter(std::string_view line) {
 }  // namespace
 
 bool looksLikeLogText(std::string_view plain) {
-    const bool anyControlCharacter = std::any_of(plain.begin(), plain.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\t';
-    });
+    // Looked for a block at a time, without a branch for each character: a log of
+    // many years is megabytes, and a sound one holds none.
+    bool anyControlCharacter = false;
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0; at < plain.size() && !anyControlCharacter; at += kBlock) {
+        const std::string_view block = plain.substr(at, kBlock);
+        unsigned found = 0;
+        for (const char c : block) {
+            const auto b = static_cast<unsigned char>(c);
+            found |= static_cast<unsigned>(b < 0x20) & static_cast<unsigned>(c != '\r') &
+                     static_cast<unsigned>(c != '\n') & static_cast<unsigned>(c != '\t');
+        }
+        anyControlCharacter = found != 0;
+    }
     if (!anyControlCharacter) return true;
     std::size_t damaged = 0;
     std::size_t entries = 0;
@@ -61,8 +72,11 @@ std::vector<std::string_view> linesOf(std::string_view plain) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < plain.size()) {
-        const std::size_t end = plain.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        // A plain scan: find_first_of looks each character up in its set.
+        std::size_t end = start;
+        while (end < plain.size() && plain[end] != '\r' && plain[end] != '\n')
+            ++end;
+        if (end == plain.size()) {
             lines.push_back(plain.substr(start));
             break;
         }

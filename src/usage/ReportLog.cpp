@@ -22,7 +22,10 @@ ReportLog readReportLog(const std::string& name, const BillingPeriod& period,
     bool blank = true;
     const bool text = looksLikeLogText(plain);
     if (text) {
-        for (const std::string_view line : linesOf(plain)) {
+        const std::vector<std::string_view> lines = linesOf(plain);
+        // Without a billing day every line counts: one allocation for them all.
+        log.entries.reserve(period.on() ? 0 : lines.size());
+        for (const std::string_view line : lines) {
             const LineVerdict verdict = judgeLine(line);
             if (verdict.listed) {
                 listed = true;

@@ -46,8 +46,8 @@ TEST(ReportValues, equal_the_figures_of_the_program_that_loaded_the_same_log) {
         "03.12.2026   12:00:00   13:00:00   01:00 0.01 TByte",
         "04.12.2026   18:00:00   18:05:00   00:05 2.50 Kbyte",
         "05.12.2026   07:00:00   07:30:00   00:30 0 KByte",
-        "06.12.2026   07:00:00   07:30:00   00:30",              // no traffic: pruned
-        "07.12.2026   7:00:00    07:30:00   00:30 1.00 MByte",   // no time: pruned
+        "06.12.2026   07:00:00   07:30:00   00:30",             // no traffic: pruned
+        "07.12.2026   7:00:00    07:30:00   00:30 1.00 MByte",  // no time: pruned
         "08.12.2026   21:00:00   23:59:00   02:59 3.5 MByte",
         "09.12.2026   10:00:00   11:00:00   01:00 2.00 MByte Ä",  // beyond ASCII
         "xx.12.2026   10:00:00   11:00:00   01:00 2.00 MByte",    // no date
@@ -68,10 +68,10 @@ TEST(ReportValues, equal_the_figures_of_the_program_that_loaded_the_same_log) {
     };
     const Case cases[] = {
         {"no settings", {}},
-        {"tariffs, limits on", {{"stunden", "10"}, {"zeit-aktiv", "1"}, {"stunden2", "2048"},
-                                {"traffic-aktiv", "1"}}},
-        {"limits that do not read", {{"stunden", "x"}, {"zeit-aktiv", "1"}, {"stunden2", "-3"},
-                                     {"traffic-aktiv", "1"}}},
+        {"tariffs, limits on",
+         {{"stunden", "10"}, {"zeit-aktiv", "1"}, {"stunden2", "2048"}, {"traffic-aktiv", "1"}}},
+        {"limits that do not read",
+         {{"stunden", "x"}, {"zeit-aktiv", "1"}, {"stunden2", "-3"}, {"traffic-aktiv", "1"}}},
         {"billing day", {{"abrechnungstag", "15"}, {"stunden", "3"}, {"zeit-aktiv", "1"}}},
         {"billing day unread", {{"abrechnungstag", "abc"}}},
     };
