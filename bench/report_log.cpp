@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         const int length = 5 + (i * 37) % 60;
         const int endMinute = (startMinute + length) % 1440;
         char line[96];
-        std::snprintf(line, sizeof line, "%02u.%02u.%04d   %02d:%02d:%02d   %02d:%02d:%02d   %02d:%02d %d.%02d %s",
+        std::snprintf(line, sizeof line,
+                      "%02u.%02u.%04d   %02d:%02d:%02d   %02d:%02d:%02d   %02d:%02d %d.%02d %s",
                       unsigned(date.day()), unsigned(date.month()), int(date.year()),
                       startMinute / 60, startMinute % 60, i % 60, endMinute / 60, endMinute % 60,
                       (i * 7) % 60, length / 60, length % 60, (i * 13) % 900, i % 100,
