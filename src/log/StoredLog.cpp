@@ -1,6 +1,8 @@
 #include "log/StoredLog.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "log/LogEntry.h"
 #include "log/Scramble.h"
@@ -39,20 +41,27 @@ bool holdsControlCharacter(std::string_view line) {
 }  // namespace
 
 bool looksLikeLogText(std::string_view plain) {
-    // Looked for a block at a time, without a branch for each character: a log of
-    // many years is megabytes, and a sound one holds none.
+    // Looked for eight characters at a time: a log of many years is megabytes, and a
+    // sound one holds none. Only a word with a character below 0x20 in it (a line's
+    // end, mostly) is looked at character by character.
+    const auto isControl = [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\t';
+    };
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     bool anyControlCharacter = false;
-    constexpr std::size_t kBlock = 4096;
-    for (std::size_t at = 0; at < plain.size() && !anyControlCharacter; at += kBlock) {
-        const std::string_view block = plain.substr(at, kBlock);
-        unsigned found = 0;
-        for (const char c : block) {
-            const auto b = static_cast<unsigned char>(c);
-            found |= static_cast<unsigned>(b < 0x20) & static_cast<unsigned>(c != '\r') &
-                     static_cast<unsigned>(c != '\n') & static_cast<unsigned>(c != '\t');
-        }
-        anyControlCharacter = found != 0;
+    std::size_t at = 0;
+    for (; at + 8 <= plain.size() && !anyControlCharacter; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, plain.data() + at, 8);
+        // Nonzero when some byte of the word is below 0x20.
+        if (((word - kOnes * 0x20) & ~word & kOnes * 0x80) == 0) continue;
+        anyControlCharacter =
+            std::any_of(plain.begin() + static_cast<std::ptrdiff_t>(at),
+                        plain.begin() + static_cast<std::ptrdiff_t>(at + 8), isControl);
     }
+    if (!anyControlCharacter)
+        anyControlCharacter =
+            std::any_of(plain.begin() + static_cast<std::ptrdiff_t>(at), plain.end(), isControl);
     if (!anyControlCharacter) return true;
     std::size_t damaged = 0;
     std::size_t entries = 0;
