@@ -16,7 +16,7 @@ run=(
 test=(libgtest-dev libgmock-dev qt6-svg-dev iproute2 util-linux dbus-daemon python3-dbusmock
   libfuse3-dev fuse3 e2fsprogs fonts-noto-core fonts-dejavu-core fonts-cantarell
   xvfb x11-utils)
-bench=(iproute2 python3 vnstat)
+bench=(iproute2 python3 sqlite3 vnstat)
 package=(file dpkg-dev)
 ci=(desktop-file-utils appstream lintian clang clang-format libclang-rt-14-dev xvfb)
 

@@ -10,6 +10,10 @@ LimitDialog::LimitDialog(SettingsStore& settings, UserInterface& ui, const Limit
     CheckBox1.onClick = [this] { CheckBox1Click(); };
 }
 
+std::int32_t limitOf(const std::string& text) {
+    return readInteger(text).value;
+}
+
 void LimitDialog::Timer1Timer() {
     if (figures_.load == kEdited) {
         figures_.load = kIdle;
@@ -31,7 +35,7 @@ void LimitDialog::markEdited() {
 void LimitDialog::LoadLimitSettings() {
     const StoredLimit stored = StoredLimit::read(settings_, kind_.names);
     figures_.text = stored.number;
-    figures_.limit = readInteger(figures_.text).value;
+    figures_.limit = limitOf(figures_.text);
     figures_.state = kind_.refusal(figures_.text) ? LimitState::Invalid : LimitState::Valid;
     CheckBox1.setChecked(stored.functionOn);
     CheckBox2.setChecked(stored.hangUp);
@@ -49,7 +53,7 @@ void LimitDialog::confirm() {
         return;
     }
     storeSettings();
-    figures_.limit = readInteger(Edit1.text()).value;
+    figures_.limit = limitOf(Edit1.text());
     figures_.state = LimitState::Valid;
     figures_.confirmed = 1;
     figures_.alarmFired = 0;

@@ -34,6 +34,10 @@ struct LimitFigures {
     std::uint8_t& load;  // kIdle, kEdited or kLoadPending
 };
 
+// The limit a dialog holds for its stored or accepted number text: the integer
+// reading's value, the one it gives on an error included.
+[[nodiscard]] std::int32_t limitOf(const std::string& text);
+
 // What the two limit dialogs share: a number box, the box that switches the watch
 // on, the hidden hang-up box, a deferred load, OK and "Abrechen".
 class LimitDialog : public ModalDialog {

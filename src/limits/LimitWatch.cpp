@@ -63,10 +63,7 @@ const LimitWatch::LogSums& LimitWatch::logSums() const {
     for (std::size_t i = sums_.lines; i < log_.size(); ++i) {
         const EntryFigures entry = log_.at(i);
         if (!period.holdsDay(entry.day, entry.month, entry.year)) continue;
-        // A line without traffic fields reads as 0 KByte.
-        sums_.kbyte += entry.kbyte;
-        sums_.hours += entry.hours;
-        sums_.minutes += entry.minutes;
+        sums_.counted.add(entry);
     }
     sums_.valid = true;
     sums_.revision = revision;
@@ -84,14 +81,13 @@ bool LimitWatch::openEntryCounts() const {
 }
 
 long double LimitWatch::trafficTotal() const {
-    long double sum = logSums().kbyte;
+    long double sum = logSums().counted.kbyte;
     if (openEntryCounts()) sum += state_.TrafficTotal;
     return sum;
 }
 
 std::int64_t LimitWatch::minutesTotal() const {
-    const LogSums& sums = logSums();
-    std::int64_t total = sums.hours * 60 + sums.minutes;
+    std::int64_t total = logSums().counted.totalMinutes();
     if (openEntryCounts()) total += state_.ClockMinutes + std::int64_t{state_.ClockHours} * 60;
     return total;
 }

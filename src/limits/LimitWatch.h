@@ -8,6 +8,7 @@
 #include <string>
 
 #include "log/BillingPeriod.h"
+#include "log/LimitSums.h"
 #include "log/LogFigures.h"
 
 #include "limits/TAboutBox1.h"
@@ -58,6 +59,8 @@ public:
     [[nodiscard]] long double trafficTotal() const;
     // Whole minutes of the log and of the connection in progress. Reads, changes nothing.
     [[nodiscard]] std::int64_t minutesTotal() const;
+    // The connection in progress counts in the period it started in.
+    [[nodiscard]] bool openEntryCounts() const;
 
 private:
     // The sums of the log's lines, worked out again only when the log changed: the
@@ -68,13 +71,9 @@ private:
         std::size_t lines = 0;  // counted so far, as long as the memo was only added to
         std::uint64_t resets = 0;
         std::string period;
-        long double kbyte = 0;
-        std::int64_t hours = 0;
-        std::int64_t minutes = 0;
+        LimitSums counted;
     };
     [[nodiscard]] const LogSums& logSums() const;
-    // The connection in progress counts in the period it started in.
-    [[nodiscard]] bool openEntryCounts() const;
 
     // What one limit says when it is reached.
     struct LimitTexts {

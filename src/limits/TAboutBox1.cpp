@@ -25,6 +25,10 @@ const char* hoursRefusal(std::string_view text) {
     return nullptr;
 }
 
+std::int32_t storedTimeLimitHours(SettingsStore& settings) {
+    return limitOf(settings.read(kTimeLimit.names.number));
+}
+
 TAboutBox1::TAboutBox1(SettingsStore& settings, UserInterface& ui)
     : LimitDialog(settings, ui, kTimeLimit,
                   {TimeLimitHours, TimeLimitState, TimeLimitText, TimeFunctionOn, TimeAlarmFired,

@@ -15,6 +15,9 @@ namespace minzaro {
 // Why the time dialog's OK refuses an hours text, or nullptr when it accepts it.
 [[nodiscard]] const char* hoursRefusal(std::string_view text);
 
+// The time limit in hours as the dialog loads it from the settings.
+[[nodiscard]] std::int32_t storedTimeLimitHours(SettingsStore& settings);
+
 // The time-limit dialog "Zeit Einstellungen": a limit in hours (Edit1), the box that
 // switches the time watch on, and the hidden box that makes both alarms hang up.
 class TAboutBox1 : public LimitDialog {

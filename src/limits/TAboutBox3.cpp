@@ -24,6 +24,10 @@ const char* mbyteRefusal(std::string_view text) {
     return nullptr;
 }
 
+std::int32_t storedTrafficLimitMByte(SettingsStore& settings) {
+    return limitOf(settings.read(kTrafficLimit.names.number));
+}
+
 TAboutBox3::TAboutBox3(SettingsStore& settings, UserInterface& ui)
     : LimitDialog(
           settings, ui, kTrafficLimit,

@@ -15,6 +15,9 @@ namespace minzaro {
 // Why the traffic dialog's OK refuses an MByte text, or nullptr when it accepts it.
 [[nodiscard]] const char* mbyteRefusal(std::string_view text);
 
+// The traffic limit in MByte as the dialog loads it from the settings.
+[[nodiscard]] std::int32_t storedTrafficLimitMByte(SettingsStore& settings);
+
 // The traffic-limit dialog "Traffic-Function": a limit in MByte (Edit1) and the box
 // that switches the traffic watch on. Its hidden box is stored but drives nothing:
 // the time dialog's box decides the hang-up for both limits. Neither the hidden box

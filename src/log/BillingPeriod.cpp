@@ -58,7 +58,12 @@ BillingPeriod periodFrom(const CalendarDate& first, int billingDay) {
 
 std::optional<CalendarDate> calendarDateOf(const std::string& dateText) {
     FieldArray fields;
-    if (SplitFields(dateText, '.', fields) != 3) return std::nullopt;
+    SplitFields(dateText, '.', fields);
+    return calendarDateOf(fields);
+}
+
+std::optional<CalendarDate> calendarDateOf(const FieldArray& fields) {
+    if (fields.count() != 3) return std::nullopt;
     const IntegerReading day = readInteger(fields.field(1));
     const IntegerReading month = readInteger(fields.field(2));
     const IntegerReading year = readInteger(fields.field(3));

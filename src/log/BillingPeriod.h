@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/FieldArray.h"
+
 namespace minzaro {
 
 struct CalendarDate {
@@ -21,6 +23,8 @@ struct CalendarDate {
 
 // Day, month and year of a date text (14.12.2025, or 14.12.25); none when it is not one.
 [[nodiscard]] std::optional<CalendarDate> calendarDateOf(const std::string& dateText);
+// The same from a date text split at its points already, its count of fields given.
+[[nodiscard]] std::optional<CalendarDate> calendarDateOf(const FieldArray& split);
 
 // "15.12.2026".
 [[nodiscard]] std::string dateTextOf(const CalendarDate& date);

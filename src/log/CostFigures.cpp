@@ -145,6 +145,19 @@ CostFigures costFiguresOf(const LogFigures& log, const std::optional<EntryFigure
     return figuresOf(totals, dateText, period);
 }
 
+CostFigures costFiguresOf(std::span<const EntryFigures> entries,
+                          const std::optional<EntryFigures>& open, const std::string& dateText,
+                          int billingDay, const TariffTable& table) {
+    Totals totals;
+    const BillingPeriod period = billingPeriodOf(dateText, billingDay);
+    const std::vector<RowWindow> windows = windowsOf(table);
+    for (const EntryFigures& entry : entries) {
+        if (counts(period, entry)) addEntry(entry, windows, totals);
+    }
+    if (open && counts(period, *open)) addEntry(*open, windows, totals);
+    return figuresOf(totals, dateText, period);
+}
+
 CostTexts costTextsOf(const CostFigures& figures) {
     CostTexts texts;
     texts.average = Fixed2(figures.averageHours);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ struct CostTexts {
 // The same from the figures kept beside the memo, the connection under way after them
 // when there is one.
 [[nodiscard]] CostFigures costFiguresOf(const LogFigures& log,
+                                        const std::optional<EntryFigures>& open,
+                                        const std::string& dateText, int billingDay,
+                                        const TariffTable& table);
+
+// The same from the figures of log lines taken apart already.
+[[nodiscard]] CostFigures costFiguresOf(std::span<const EntryFigures> entries,
                                         const std::optional<EntryFigures>& open,
                                         const std::string& dateText, int billingDay,
                                         const TariffTable& table);

@@ -26,13 +26,14 @@ EntryFigures EntryFigures::of(std::string_view line, const LogEntry& parsed) {
     figures.kbyte = parsed.ignoresMissingTraffic(line)
                         ? parsed.kbyte()
                         : LogEntry::parse(line, LogEntry::kZeroTraffic).kbyte();
-    if (const auto date = calendarDateOf(parsed.date)) {
+    // One split of the date gives its calendar date and its weekday.
+    FieldArray fields;
+    SplitFields(parsed.date, '.', fields);
+    if (const auto date = calendarDateOf(fields)) {
         figures.day = date->day;
         figures.month = date->month;
         figures.year = date->year;
     }
-    FieldArray fields;
-    SplitFields(parsed.date, '.', fields);
     figures.weekday = WeekdayOf(leadingNumber(fields.field(1)), leadingNumber(fields.field(2)),
                                 leadingNumber(fields.field(3)));
     SplitFields(parsed.start, ':', fields);

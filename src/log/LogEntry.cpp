@@ -13,24 +13,29 @@ constexpr std::size_t kReadLimit = 255;
 }  // namespace
 
 LogEntry LogEntry::parse(std::string_view line, std::string_view missingTraffic) {
+    std::string_view text = line.substr(0, kReadLimit);
+    std::string joined;
+    if (!missingTraffic.empty()) {
+        joined.reserve(text.size() + missingTraffic.size());
+        joined.append(text).append(missingTraffic);
+        text = joined;
+    }
     FieldArray fields;
     LogEntry entry;
-    if (missingTraffic.empty()) {
-        entry.fieldCount = SplitFields(line, ' ', fields);
-    } else {
-        std::string text(line.substr(0, kReadLimit));
-        text += missingTraffic;
-        entry.fieldCount = SplitFields(text, ' ', fields);
-    }
-    // A fresh array holds nothing above the split's count, so its slots are the fields
-    // and can be taken rather than copied.
-    std::string* const taken[] = {&entry.date,     &entry.start,         &entry.end,
-                                  &entry.duration, &entry.trafficNumber, &entry.trafficUnit};
-    for (int i = 1; i <= 6 && i <= entry.fieldCount; ++i)
-        *taken[i - 1] = std::move(fields.slot(i));
+    // The fields are taken, not copied: every line of a log is parsed as it loads.
+    const auto take = [&fields](int i) {
+        return i <= fields.count() ? std::move(fields.slot(i)) : std::string();
+    };
+    entry.fieldCount = SplitFields(text, ' ', fields);
+    entry.date = take(1);
+    entry.start = take(2);
+    entry.end = take(3);
+    entry.duration = take(4);
+    entry.trafficNumber = take(5);
+    entry.trafficUnit = take(6);
     SplitFields(entry.duration, ':', fields);
-    entry.durationHours = fields.field(1);
-    entry.durationMinutes = fields.field(2);
+    entry.durationHours = take(1);
+    entry.durationMinutes = take(2);
     return entry;
 }
 

@@ -3,16 +3,19 @@
 #include <algorithm>
 
 #include "log/Windows1252.h"
-#include "model/FieldArray.h"
 
 namespace minzaro {
 
 namespace {
 
-// The count of parts of a traffic number split at its decimal point.
-int decimalParts(const std::string& number) {
-    FieldArray parts;
-    return SplitFields(number, '.', parts);
+// True unless the number splits at its decimal point into exactly one part (as
+// SplitFields counts them: points before the first digit open no part, a point after
+// it opens one even at the end), without taking it apart: every line is judged.
+bool notOnePart(std::string_view number) {
+    if (number.size() > 255) number = number.substr(0, 255);
+    if (number.empty()) return true;
+    const std::size_t first = number.find_first_not_of('.');
+    return first != std::string_view::npos && number.find('.', first) != std::string_view::npos;
 }
 
 // A traffic number has its decimal point, except the plain "0" that an entry
@@ -20,7 +23,7 @@ int decimalParts(const std::string& number) {
 // writes that entry itself and must read it back.
 bool isTrafficNumber(const LogEntry& entry) {
     if (entry.trafficNumber == "0" && entry.trafficUnit == "KByte") return true;
-    return decimalParts(entry.trafficNumber) != 1;
+    return notOnePart(entry.trafficNumber);
 }
 
 bool prunedFromMemo(const LogEntry& entry) {
@@ -48,9 +51,11 @@ bool prunedFromMemo(std::string_view storedLine) {
 LineVerdict judgeLine(std::string_view storedLine) {
     LineVerdict verdict;
     verdict.entry = LogEntry::parse(storedLine);
-    verdict.kept = !prunedFromMemo(verdict.entry);
+    // What both judge, judged once.
+    const bool accepted = AcceptLogLine(verdict.entry);
+    verdict.kept = verdict.entry.fieldCount != 4 && accepted;
     verdict.listed = verdict.entry.ignoresMissingTraffic(storedLine)
-                         ? AcceptLogLine(verdict.entry)
+                         ? accepted
                          : AcceptLogLine(LogEntry::parse(storedLine, kListDefaultTraffic));
     return verdict;
 }

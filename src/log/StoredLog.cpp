@@ -1,6 +1,8 @@
 #include "log/StoredLog.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "log/LogEntry.h"
 #include "log/Scramble.h"
@@ -39,9 +41,27 @@ bool holdsControlCharacter(std::string_view line) {
 }  // namespace
 
 bool looksLikeLogText(std::string_view plain) {
-    const bool anyControlCharacter = std::any_of(plain.begin(), plain.end(), [](char c) {
+    // Looked for eight characters at a time: a log of many years is megabytes, and a
+    // sound one holds none. Only a word with a character below 0x20 in it (a line's
+    // end, mostly) is looked at character by character.
+    const auto isControl = [](char c) {
         return static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n' && c != '\t';
-    });
+    };
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    bool anyControlCharacter = false;
+    std::size_t at = 0;
+    for (; at + 8 <= plain.size() && !anyControlCharacter; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, plain.data() + at, 8);
+        // Nonzero when some byte of the word is below 0x20.
+        if (((word - kOnes * 0x20) & ~word & kOnes * 0x80) == 0) continue;
+        anyControlCharacter =
+            std::any_of(plain.begin() + static_cast<std::ptrdiff_t>(at),
+                        plain.begin() + static_cast<std::ptrdiff_t>(at + 8), isControl);
+    }
+    if (!anyControlCharacter)
+        anyControlCharacter =
+            std::any_of(plain.begin() + static_cast<std::ptrdiff_t>(at), plain.end(), isControl);
     if (!anyControlCharacter) return true;
     std::size_t damaged = 0;
     std::size_t entries = 0;

@@ -72,6 +72,27 @@ RowTimes readRowTimes(const std::string& fromText, const std::string& toText) {
     return t;
 }
 
+// A stored box value as the load takes it: any text but a flag's leaves the box as
+// it stands.
+std::optional<bool> storedFlag(const std::string& value) {
+    if (value != settings::flagText(true) && value != settings::flagText(false)) return {};
+    return settings::isOn(value);
+}
+
+// A tariff row from the state of its controls, weekday boxes by column (Mo .. So).
+void fillRow(TariffRow& row, bool active, const std::array<bool, TAboutBox2::kColumns>& weekdays,
+             std::string from, std::string to, std::string price) {
+    row.Active = active ? 1 : 0;
+    for (int c = 0; c < TAboutBox2::kColumns; ++c) {
+        const std::size_t weekday = weekdayOfColumn(c);
+        row.WeekdaySlot.at(weekday) =
+            weekdays.at(static_cast<std::size_t>(c)) ? static_cast<std::int32_t>(weekday) : -1;
+    }
+    row.FromText = std::move(from);
+    row.ToText = std::move(to);
+    row.PriceText = std::move(price);
+}
+
 bool isPrice(const std::string& text) {
     return !text.empty() && readDecimal(text).ok;
 }
@@ -142,25 +163,19 @@ void TAboutBox2::LoadTariffControls() {
         const std::string value = settings_.read(control.name);
         if (control.edit) {
             control.edit->setText(value);
-        } else if (value == settings::flagText(true) || value == settings::flagText(false)) {
-            // Any other text leaves the box as the dialog starts it.
-            control.box->setChecked(settings::isOn(value));
+        } else if (const std::optional<bool> checked = storedFlag(value)) {
+            control.box->setChecked(*checked);
         }
     }
 }
 
 void TAboutBox2::RefreshTariffTable() {
     for (int r = 0; r < kRows; ++r) {
-        TariffRow& row = table_.rows.at(index(r));
-        row.Active = activeBox(r).checked() ? 1 : 0;
-        for (int c = 0; c < kColumns; ++c) {
-            const std::size_t weekday = weekdayOfColumn(c);
-            row.WeekdaySlot.at(weekday) =
-                weekdayBox(r, c).checked() ? static_cast<std::int32_t>(weekday) : -1;
-        }
-        row.FromText = fromEdit(r).text();
-        row.ToText = toEdit(r).text();
-        row.PriceText = priceEdit(r).text();
+        std::array<bool, kColumns> weekdays{};
+        for (int c = 0; c < kColumns; ++c)
+            weekdays.at(index(c)) = weekdayBox(r, c).checked();
+        fillRow(table_.rows.at(index(r)), activeBox(r).checked(), weekdays, fromEdit(r).text(),
+                toEdit(r).text(), priceEdit(r).text());
     }
 }
 
@@ -242,6 +257,23 @@ void TAboutBox2::FormClose() {
 
 void TAboutBox2::Button1Click() {
     ui_.information(kHelp);
+}
+
+TariffTable storedTariffTable(SettingsStore& settings) {
+    // As the dialog's first load fills its table: its boxes start unchecked.
+    const auto flag = [&settings](const char* name) {
+        return storedFlag(settings.read(name)).value_or(false);
+    };
+    TariffTable table;
+    for (std::size_t r = 0; r < TAboutBox2::kRows; ++r) {
+        const keys::TariffRowKeys& names = keys::kTariffRows.at(r);
+        std::array<bool, TAboutBox2::kColumns> weekdays{};
+        for (std::size_t c = 0; c < weekdays.size(); ++c)
+            weekdays.at(c) = flag(names.weekdays.at(c));
+        fillRow(table.rows.at(r), flag(names.active), weekdays, settings.read(names.from),
+                settings.read(names.to), settings.read(names.price));
+    }
+    return table;
 }
 
 void PreisEinstellungen1Click(TAboutBox2& dialog, UserInterface& ui) {

@@ -98,6 +98,9 @@ private:
     std::array<StoredControl, 33> stored_;
 };
 
+// The tariff table as the dialog's first load makes it from the settings.
+[[nodiscard]] TariffTable storedTariffTable(SettingsStore& settings);
+
 // The main menu's "&Preis Einstellungen": shows the dialog until its input is accepted or dropped.
 void PreisEinstellungen1Click(TAboutBox2& dialog, UserInterface& ui);
 

@@ -444,22 +444,28 @@ void TForm1::setAsideJournal(const std::string& entry, const std::string& traffi
 // same date and start that has got at least as far: as long, to as late an end, with as
 // much traffic (the journal may be a second behind when its write at the close failed).
 // A short entry of the same second, a link that came up twice in it, is no such line.
-bool TForm1::memoHoldsConnection(const std::string& line) const {
-    const LinesField& lines = form.Memo1;
-    if (lines.holds(line)) return true;
-    const LogEntry journal = LogEntry::parse(line);
+JournalledConnection::JournalledConnection(std::string line)
+    : line_(std::move(line)), entry_(LogEntry::parse(line_)) {}
+
+bool JournalledConnection::closedLaterAs(std::string_view logged) const {
     const auto span = [](const LogEntry& e) {
         return (momentOf(e.date, e.end) - momentOf(e.date, e.start) + 86400) % 86400;
     };
     const auto minutes = [](const LogEntry& e) {
         return leadingNumber(e.durationHours) * 60 + leadingNumber(e.durationMinutes);
     };
+    const LogEntry entry = LogEntry::parse(logged);
+    return entry.date == entry_.date && entry.start == entry_.start &&
+           span(entry) >= span(entry_) && minutes(entry) >= minutes(entry_) &&
+           entry.kbyte() >= entry_.kbyte();
+}
+
+bool TForm1::memoHoldsConnection(const std::string& line) const {
+    const LinesField& lines = form.Memo1;
+    if (lines.holds(line)) return true;
+    const JournalledConnection journal(line);
     for (std::size_t i = lines.size(); i-- > 0;) {
-        const LogEntry logged = LogEntry::parse(lines.at(i));
-        if (logged.date == journal.date && logged.start == journal.start &&
-            span(logged) >= span(journal) && minutes(logged) >= minutes(journal) &&
-            logged.kbyte() >= journal.kbyte())
-            return true;
+        if (journal.closedLaterAs(lines.at(i))) return true;
     }
     return false;
 }

@@ -4,11 +4,14 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "limits/LimitWatch.h"
 #include "limits/TAboutBox1.h"
 #include "limits/TAboutBox3.h"
 #include "limits/TrafficMeter.h"
+#include "log/LogEntry.h"
 #include "log/LogFile.h"
 #include "model/HelpWindow.h"
 #include "model/MainForm.h"
@@ -19,6 +22,22 @@
 #include "tracking/TickStages.h"
 
 namespace minzaro {
+
+// A journalled connection ("tz" and "tz1" as one line) looked for among logged lines:
+// the same line, or the same connection closed a moment later than the journal last
+// counted it (a close that was killed before it emptied the journal).
+class JournalledConnection {
+public:
+    explicit JournalledConnection(std::string line);
+    [[nodiscard]] bool loggedAs(std::string_view logged) const {
+        return logged == line_ || closedLaterAs(logged);
+    }
+    [[nodiscard]] bool closedLaterAs(std::string_view logged) const;
+
+private:
+    std::string line_;
+    LogEntry entry_;
+};
 
 // The main window's behaviour: the tick that tracks connections, the online
 // clock, the handlers of its controls and its menu.

@@ -27,14 +27,15 @@ std::vector<std::string> linesWithOpenConnection(const TForm1& form1) {
     return lines;
 }
 
-MonthFigures monthFiguresOf(Program& program) {
-    const TForm1& form1 = program.Form1;
+MonthFigures monthFiguresOf(const MonthValues& values) {
     MonthFigures figures;
-    figures.openLine = openConnectionLine(form1);
     std::optional<EntryFigures> open;
-    if (figures.openLine) open = EntryFigures::of(*figures.openLine);
-    const CostFigures costs = costFiguresOf(form1.logFile.figures(), open, form1.state.DateText,
-                                            form1.state.BillingDay, program.AboutBox2.table());
+    if (values.open) {
+        figures.openLine = values.open->line;
+        open = EntryFigures::of(values.open->line);
+    }
+    const CostFigures costs =
+        costFiguresOf(values.entries, open, values.dateText, values.billingDay, values.tariffs);
     const CostTexts texts = costTextsOf(costs);
 
     figures.averageText = texts.average;
@@ -47,7 +48,7 @@ MonthFigures monthFiguresOf(Program& program) {
     figures.hours = costs.shownHours();
     figures.cents = costs.shownCents();
 
-    figures.stand = monthStandOf(program);
+    figures.stand = monthStandOf(values);
     figures.minutes = std::llround(figures.stand.time.used);
     figures.bytes = figures.stand.traffic.used * 1024;
     const long double share = figures.stand.shareToEnd();
@@ -55,6 +56,33 @@ MonthFigures monthFiguresOf(Program& program) {
     figures.estimatedBytes = figures.bytes * share;
     figures.estimatedCents = std::llround(static_cast<long double>(figures.cents) * share);
     return figures;
+}
+
+MonthValues monthValuesOf(Program& program, std::vector<EntryFigures>& entries) {
+    const TForm1& form1 = program.Form1;
+    const LogFigures& log = form1.logFile.figures();
+    entries.clear();
+    entries.reserve(log.size());
+    for (std::size_t i = 0; i < log.size(); ++i)
+        entries.push_back(log.at(i));
+    MonthValues values;
+    values.entries = entries;
+    if (std::optional<std::string> line = openConnectionLine(form1)) {
+        values.open = OpenConnection{
+            std::move(*line), form1.state.ClockMinutes + std::int64_t{form1.state.ClockHours} * 60,
+            form1.state.TrafficTotal, form1.watch.openEntryCounts()};
+    }
+    values.dateText = form1.state.DateText;
+    values.billingDay = form1.state.BillingDay;
+    values.limits = {form1.state.TimeLimitOn == 1, program.AboutBox1.TimeLimitHours,
+                     form1.state.TrafficLimitOn == 1, program.AboutBox3.TrafficLimitMByte};
+    values.tariffs = program.AboutBox2.table();
+    return values;
+}
+
+MonthFigures monthFiguresOf(Program& program) {
+    std::vector<EntryFigures> entries;
+    return monthFiguresOf(monthValuesOf(program, entries));
 }
 
 }  // namespace minzaro

@@ -43,6 +43,13 @@ struct MonthFigures {
 // The log's lines and, after them, the connection under way.
 [[nodiscard]] std::vector<std::string> linesWithOpenConnection(const TForm1& form1);
 
+// The month's figures from their values alone.
+[[nodiscard]] MonthFigures monthFiguresOf(const MonthValues& values);
+
+// The values of the running program: the memo's figures, the connection under way,
+// the dialogs' limits and tariffs.
+[[nodiscard]] MonthValues monthValuesOf(Program& program, std::vector<EntryFigures>& entries);
+
 // Computed aside: the window's own "Verbrauch" labels keep what they show.
 [[nodiscard]] MonthFigures monthFiguresOf(Program& program);
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "log/LimitSums.h"
+
 namespace minzaro {
 
 int MonthStand::daysLeft() const {
@@ -37,6 +39,36 @@ void dayOfMonth(const std::string& dateText, int& day, int& daysInMonth, int bil
     const BillingPeriod period = billingPeriodOf(dateText, billingDay);
     day = period.day;
     daysInMonth = period.days;
+}
+
+MonthStand monthStandOf(const MonthValues& values) {
+    MonthStand stand;
+    stand.period = billingPeriodOf(values.dateText, values.billingDay);
+    stand.day = stand.period.day;
+    stand.daysInMonth = stand.period.days;
+    stand.today = calendarDateOf(values.dateText);
+
+    LimitSums sums;
+    for (const EntryFigures& entry : values.entries) {
+        if (stand.period.holdsDay(entry.day, entry.month, entry.year)) sums.add(entry);
+    }
+    std::int64_t minutes = sums.totalMinutes();
+    long double kbyte = sums.kbyte;
+    if (values.open && values.open->countsInLimits) {
+        minutes += values.open->minutes;
+        kbyte += values.open->kbyte;
+    }
+
+    const long double hours = values.limits.timeHours;
+    stand.time.limit = hours * 60;
+    stand.time.on = values.limits.timeOn && stand.time.limit > 0;
+    stand.time.used = static_cast<long double>(minutes);
+
+    const long double mbyte = values.limits.trafficMByte;
+    stand.traffic.limit = mbyte * 1024;
+    stand.traffic.on = values.limits.trafficOn && stand.traffic.limit > 0;
+    stand.traffic.used = kbyte;
+    return stand;
 }
 
 MonthStand monthStandOf(Program& program) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "log/BillingPeriod.h"
+#include "log/EntryFigures.h"
+#include "tariffs/TariffTable.h"
 
 #include "tracking/Program.h"
 
@@ -42,8 +46,39 @@ struct MonthStand {
 [[nodiscard]] std::optional<CalendarDate> limitReachedOn(const LimitStand& limit,
                                                          const MonthStand& stand);
 
-// The sums the limit watch works with, against the limits of the two dialogs,
-// on the day of state.DateText.
+// The limits as the two dialogs hold them, and whether the watch is on for each.
+struct MonthLimits {
+    bool timeOn = false;
+    std::int32_t timeHours = 0;
+    bool trafficOn = false;
+    std::int32_t trafficMByte = 0;
+};
+
+// The connection under way, as the month's figures count it.
+struct OpenConnection {
+    std::string line;             // the log line it would become if it closed now
+    std::int64_t minutes = 0;     // the whole minutes the limit watch counts of it
+    long double kbyte = 0;        // the meter's count
+    bool countsInLimits = false;  // the watch counts it: it began in the billing period
+};
+
+// What the month's figures are made of: the log's lines (those of today's month or
+// billing period count), the connection under way, the day, the billing day, the
+// limits and the tariffs.
+struct MonthValues {
+    std::span<const EntryFigures> entries;
+    std::optional<OpenConnection> open;
+    std::string dateText;
+    int billingDay = 0;
+    MonthLimits limits;
+    TariffTable tariffs;
+};
+
+// The sums the limit watch works with, against the limits, on the values' day.
+[[nodiscard]] MonthStand monthStandOf(const MonthValues& values);
+
+// The same from the running program: the watch's sums, the dialogs' limits, on the
+// day of state.DateText.
 [[nodiscard]] MonthStand monthStandOf(Program& program);
 
 // Today's day and the length of its month from a date text; day 1 and a month of

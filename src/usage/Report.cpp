@@ -6,51 +6,24 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "limits/TAboutBox1.h"
+#include "limits/TAboutBox3.h"
 #include "log/BillingPeriod.h"
+#include "log/EntryFigures.h"
 #include "log/LogEntry.h"
 #include "log/Windows1252.h"
 #include "model/NumberReading.h"
 #include "model/Settings.h"
 #include "model/TextForms.h"
 #include "model/TrafficText.h"
+#include "tariffs/TAboutBox2.h"
+#include "usage/ReportLog.h"
 #include "usage/UsageLine.h"
 #include "usage/UsageTexts.h"
 
 namespace minzaro {
 
 namespace {
-
-// The report runs no connection, meter, sound or box: the services it never calls.
-class NoConnection : public ConnectionSource {
-public:
-    int countDialConnections() override { return 0; }
-    bool proxyCheck() override { return false; }
-};
-class NoInterfaces : public InterfaceTable {
-public:
-    bool read(std::vector<InterfaceRow>&) override { return false; }
-    bool readByName(std::string_view, InterfaceRow&) override { return false; }
-};
-class NoHangUp : public HangUp {
-public:
-    void hangUp(Ended ended) override { ended(false); }
-};
-class NoSound : public Sound {
-public:
-    void play(const std::string&) override {}
-};
-// A message the logic would show in a box goes to the error stream.
-class StreamMessages : public UserInterface {
-public:
-    explicit StreamMessages(std::ostream& err) : err_(err) {}
-    void information(std::string_view text) override { err_ << text << '\n'; }
-    void error(std::string_view text) override { err_ << text << '\n'; }
-    void message(std::string_view text) override { err_ << text << '\n'; }
-    void showModal(ModalDialog&) override {}
-
-private:
-    std::ostream& err_;
-};
 
 std::string jsonString(std::string_view text) {
     std::string quoted = "\"";
@@ -119,37 +92,22 @@ std::string limitJson(const LimitStand& limit, const MonthStand& stand, const ch
            "}";
 }
 
-// The report tells where the log stood on its day: a line dated later (a log read
-// for an earlier day, or one holding next month already) does not count, whatever
-// billing period it falls in. A line without a readable date counts as the window
-// counts it.
-void keepLinesUpTo(MainForm& form, const std::string& dateText) {
-    const auto day = calendarDateOf(dateText);
-    if (!day) return;
-    std::vector<std::string> kept;
-    for (const auto& line : form.Memo1.items()) {
-        const auto date = calendarDateOf(LogEntry::parse(line).date);
-        if (!date || *date <= *day) kept.push_back(line);
-    }
-    if (kept.size() != form.Memo1.size()) form.Memo1.assign(std::move(kept));
-}
-
 // The connection the running program journals counts when it began on the report's
 // day: a journal of another day is a run that ended without its close, logged at the
 // next start, and no part of the day reported on. One the log holds already (a close
 // that was killed before it emptied the journal) counts once, as the restore logs it
 // once. The line is what the restore would log; the report only reads, so it joins
-// the memo and never the file.
-void takeConnectionUnderWay(SettingsStore& settings, TForm1& form1) {
+// the figures and never the file.
+std::optional<std::string> journalledLineOf(SettingsStore& settings,
+                                            const std::optional<CalendarDate>& today) {
     const std::string entry = settings::read(settings, settings::kJournalEntry);
-    if (entry.size() <= kOpenEntryLimit || !isJournalText(entry)) return;
+    if (entry.size() <= kOpenEntryLimit || !isJournalText(entry)) return {};
     std::string traffic = settings::read(settings, settings::kJournalTraffic);
     if (!isTrafficText(traffic)) traffic = std::string(LogEntry::kZeroTraffic.substr(1));
-    const std::string line = entry + " " + traffic;
+    std::string line = entry + " " + traffic;
     const auto day = calendarDateOf(LogEntry::parse(line).date);
-    if (!day || day != calendarDateOf(form1.state.DateText)) return;
-    if (form1.memoHoldsConnection(line)) return;
-    form1.form.Memo1.add(line);
+    if (!day || day != today) return {};
+    return line;
 }
 
 }  // namespace
@@ -223,46 +181,46 @@ int runReport(const ReportRequest& request, SettingsStore& settings, Clock& cloc
         return 1;
     }
 
-    NoConnection connection;
-    NoInterfaces interfaces;
-    NoHangUp hangUp;
-    NoSound sound;
-    StreamMessages messages(err);
-    Services services{clock, settings, connection, interfaces, hangUp, sound, messages};
-    Program program(services);
-    // The dialogs load their stored values on their first tick; the traffic limit
-    // follows its box on the next.
-    program.dialogTimers();
-    program.dialogTimers();
-    TForm1& form1 = program.Form1;
-    form1.state.DateText = request.dateText ? *request.dateText : clock.dateText();
-    form1.state.TimeLimitOn = settings::readFlag(settings, settings::kTimeLimitOn) ? 1 : 0;
-    form1.state.TrafficLimitOn = settings::readFlag(settings, settings::kTrafficLimitOn) ? 1 : 0;
-    form1.form.Edit1.setText(name);
-    form1.state.ScrambleKey = ScrambleKeyOf(name);
-    try {
-        form1.Laden1Click();
-    } catch (const std::exception& e) {
-        err << e.what() << '\n';
-        return 1;
-    }
-    keepLinesUpTo(form1.form, form1.state.DateText);
-
+    const std::string dateText = request.dateText ? *request.dateText : clock.dateText();
+    // The report tells where the log stood on its day: a line dated later (a log read
+    // for an earlier day, or one holding next month already) does not count, whatever
+    // billing period it falls in.
+    const std::optional<CalendarDate> day = calendarDateOf(dateText);
     // A billing day that does not read is said, as the window says it, and the report
     // counts the whole log.
     const BillingDayReading billingDay =
         readBillingDay(settings::read(settings, settings::kBillingDay));
-    form1.state.BillingDay = static_cast<std::uint8_t>(billingDay.day);
-    if (!billingDay.problem.empty()) err << billingDay.problem << '\n';
+    MonthValues values;
+    values.dateText = dateText;
+    values.billingDay = billingDay.day;
     // The journal is of the log the program keeps; another file has no connection under way.
-    if (name == settings::read(settings, settings::kLogFileName))
-        takeConnectionUnderWay(settings, form1);
+    std::optional<JournalledConnection> journal;
+    std::optional<std::string> journalled;
+    if (name == settings::read(settings, settings::kLogFileName)) {
+        journalled = journalledLineOf(settings, day);
+        if (journalled) journal.emplace(*journalled);
+    }
+    ReportLog log;
+    try {
+        log = readReportLog(name, billingPeriodOf(dateText, billingDay.day), day,
+                            journal ? &*journal : nullptr);
+    } catch (const std::exception& e) {
+        err << e.what() << '\n';
+        return 1;
+    }
+    if (!billingDay.problem.empty()) err << billingDay.problem << '\n';
+    if (journalled && !log.holdsJournalled) log.entries.push_back(EntryFigures::of(*journalled));
+    values.entries = log.entries;
+    values.limits = {
+        settings::readFlag(settings, settings::kTimeLimitOn), storedTimeLimitHours(settings),
+        settings::readFlag(settings, settings::kTrafficLimitOn), storedTrafficLimitMByte(settings)};
+    values.tariffs = storedTariffTable(settings);
 
-    const MonthFigures figures = monthFiguresOf(program);
+    const MonthFigures figures = monthFiguresOf(values);
     if (request.json) {
-        out << reportJson(name, form1.state.DateText, figures);
+        out << reportJson(name, dateText, figures);
     } else {
-        out << reportText(name, form1.state.DateText, figures);
+        out << reportText(name, dateText, figures);
         if (!billingDay.problem.empty())
             out << "Abrechnungstag:        unlesbar (" << billingDay.problem << ")\n";
     }
