@@ -290,19 +290,19 @@ TEST_F(SettingsStore, the_journals_writes_of_one_length_never_put_the_program_to
         store.write({{"tz", "17.12.2026   10:00:00   " + clock + "   00:00"}, {"tz1", traffic}});
         static_cast<void>(store.read("tz"));
     };
-    journal(0, "0.00 KB");
+    journal(0, "0.00 KByte");
     // A change of length replaces the file, on disk before the write returns: where that
     // waits, the count sees waits at all.
     const long beforeReplacement = sleepsOfThisThread();
-    journal(1, "86.96 KB");
+    journal(1, "86.96 KByte");
     if (sleepsOfThisThread() == beforeReplacement)
         GTEST_SKIP() << "this file system never waits for its disk";
 
     const long before = sleepsOfThisThread();
     for (int second = 2; second < 40; ++second)
-        journal(second, std::to_string(second + 10) + ".50 KB");
+        journal(second, std::to_string(second + 10) + ".50 KByte");
     EXPECT_EQ(sleepsOfThisThread() - before, 0);
-    EXPECT_EQ(LinuxSettingsStore().read("tz1"), "49.50 KB");
+    EXPECT_EQ(LinuxSettingsStore().read("tz1"), "49.50 KByte");
 }
 
 TEST_F(SettingsStore, a_write_keeps_the_files_mode_and_owner_and_follows_a_link) {
