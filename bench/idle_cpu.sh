@@ -5,7 +5,8 @@
 # with the same flags: the floor a Qt program cannot go below). For each: CPU time as
 # a share of one core, wake-ups per second and resident memory, and the program's
 # figures as multiples of the other two, in four states: its window hidden in the
-# tray and shown, each offline and with a dial-up link up that carries 100 KB a second. Also the wake-ups of the
+# tray and shown, each offline and with a dial-up link up that carries 100 KB a second
+# (hidden and online twice: the connection's first seconds, and the ones after). Also the wake-ups of the
 # session bus daemon (the tray's tooltip is a message on it), how soon the program
 # notices a link come up and go down, and how long it takes from the start of its
 # process to its event loop running.
@@ -266,6 +267,12 @@ ip link set "$link" up
 echo "link up   noticed after $(wait_for_journal open) ms"
 
 measure hidden-online | report
+# The connection's first seconds cost more: while the traffic text grows a digit or
+# changes its unit (0.00 KByte, 86.96 KByte, 173.92 KByte, 1.02 MByte, within 12 s at this
+# link's speed) the journal changes its length, and each such write replaces the
+# settings file, on disk before it returns: some ten waits for the disk. After that the
+# journal keeps its length for minutes, and each second is one wake-up; this shows it.
+measure hidden-online-later | report
 
 # A second start shows the first one's window.
 XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=$platform "$binary" >>"$work/second.log" 2>&1 || true

@@ -59,6 +59,17 @@ bool runningAsRoot() {
     return ::geteuid() == 0;
 }
 
+// How often this thread has gone to sleep (waited for the disk, a lock, a timer): each
+// is a wake-up of the program.
+long sleepsOfThisThread() {
+    std::ifstream status("/proc/thread-self/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(key)) return std::stol(line.substr(key.size()));
+    ADD_FAILURE() << "no count of sleeps in /proc/thread-self/status";
+    return 0;
+}
+
 // Points XDG_CONFIG_HOME at a fresh folder for the test's lifetime.
 class SettingsStore : public ::testing::Test {
 protected:
@@ -267,6 +278,31 @@ TEST_F(SettingsStore, a_changed_value_of_the_same_length_is_overwritten_in_place
     EXPECT_EQ(LinuxSettingsStore().read("tz"), "17.12.2026   10:00:00   10:00:06   00:00");
     store.write("tz", "-");
     EXPECT_EQ(LinuxSettingsStore().read("tz"), "-");
+}
+
+// Online, the journal is written each second and mostly keeps its length; the second's
+// wake-up is then the program's only one. A write that waited for the disk, a lock or a
+// timer would wake it once more for each wait.
+TEST_F(SettingsStore, the_journals_writes_of_one_length_never_put_the_program_to_sleep) {
+    LinuxSettingsStore store;
+    const auto journal = [&store](int second, const std::string& traffic) {
+        const std::string clock = (second < 10 ? "10:00:0" : "10:00:") + std::to_string(second);
+        store.write({{"tz", "17.12.2026   10:00:00   " + clock + "   00:00"}, {"tz1", traffic}});
+        static_cast<void>(store.read("tz"));
+    };
+    journal(0, "0.00 KByte");
+    // A change of length replaces the file, on disk before the write returns: where that
+    // waits, the count sees waits at all.
+    const long beforeReplacement = sleepsOfThisThread();
+    journal(1, "86.96 KByte");
+    if (sleepsOfThisThread() == beforeReplacement)
+        GTEST_SKIP() << "this file system never waits for its disk";
+
+    const long before = sleepsOfThisThread();
+    for (int second = 2; second < 40; ++second)
+        journal(second, std::to_string(second + 10) + ".50 KByte");
+    EXPECT_EQ(sleepsOfThisThread() - before, 0);
+    EXPECT_EQ(LinuxSettingsStore().read("tz1"), "49.50 KByte");
 }
 
 TEST_F(SettingsStore, a_write_keeps_the_files_mode_and_owner_and_follows_a_link) {
