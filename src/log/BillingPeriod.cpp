@@ -63,10 +63,15 @@ std::optional<CalendarDate> calendarDateOf(const std::string& dateText) {
 }
 
 std::optional<CalendarDate> calendarDateOf(const FieldArray& fields) {
-    if (fields.count() != 3) return std::nullopt;
-    const IntegerReading day = readInteger(fields.field(1));
-    const IntegerReading month = readInteger(fields.field(2));
-    const IntegerReading year = readInteger(fields.field(3));
+    return calendarDateOf(FieldViews{fields.field(1), fields.field(2), fields.field(3)},
+                          fields.count());
+}
+
+std::optional<CalendarDate> calendarDateOf(const FieldViews& fields, int count) {
+    if (count != 3) return std::nullopt;
+    const IntegerReading day = readInteger(fields[0]);
+    const IntegerReading month = readInteger(fields[1]);
+    const IntegerReading year = readInteger(fields[2]);
     if (!day.ok || !month.ok || !year.ok) return std::nullopt;
     if (day.value < 1 || day.value > 31 || month.value < 1 || month.value > 12 || year.value < 0)
         return std::nullopt;

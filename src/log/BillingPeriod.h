@@ -25,6 +25,7 @@ struct CalendarDate {
 [[nodiscard]] std::optional<CalendarDate> calendarDateOf(const std::string& dateText);
 // The same from a date text split at its points already, its count of fields given.
 [[nodiscard]] std::optional<CalendarDate> calendarDateOf(const FieldArray& split);
+[[nodiscard]] std::optional<CalendarDate> calendarDateOf(const FieldViews& split, int count);
 
 // "15.12.2026".
 [[nodiscard]] std::string dateTextOf(const CalendarDate& date);

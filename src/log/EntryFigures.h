@@ -29,7 +29,7 @@ struct EntryFigures {
 
     // The figures of a line, from its parse where the caller has one.
     [[nodiscard]] static EntryFigures of(std::string_view line);
-    [[nodiscard]] static EntryFigures of(std::string_view line, const LogEntry& parsed);
+    [[nodiscard]] static EntryFigures of(std::string_view line, const LineFields& parsed);
 };
 
 }  // namespace minzaro

@@ -12,6 +12,31 @@ constexpr std::size_t kReadLimit = 255;
 
 }  // namespace
 
+LineFields LineFields::of(std::string_view line) {
+    FieldViews fields;
+    LineFields f;
+    f.fieldCount = splitFieldViews(line, ' ', fields);
+    f.date = fields[0];
+    f.start = fields[1];
+    f.end = fields[2];
+    f.duration = fields[3];
+    f.trafficNumber = fields[4];
+    f.trafficUnit = fields[5];
+    splitFieldViews(f.duration, ':', fields);
+    f.durationHours = fields[0];
+    f.durationMinutes = fields[1];
+    return f;
+}
+
+bool LineFields::ignoresMissingTraffic(std::string_view line) const {
+    if (line.size() >= kReadLimit) return false;
+    return fieldCount >= 7 || (fieldCount == 6 && !line.empty() && line.back() != ' ');
+}
+
+long double LineFields::kbyte() const {
+    return LoggedKByte(trafficNumber, trafficUnit);
+}
+
 LogEntry LogEntry::parse(std::string_view line, std::string_view missingTraffic) {
     std::string_view text = line.substr(0, kReadLimit);
     std::string joined;
@@ -20,28 +45,24 @@ LogEntry LogEntry::parse(std::string_view line, std::string_view missingTraffic)
         joined.append(text).append(missingTraffic);
         text = joined;
     }
-    FieldArray fields;
+    const LineFields f = LineFields::of(text);
     LogEntry entry;
-    // The fields are taken, not copied: every line of a log is parsed as it loads.
-    const auto take = [&fields](int i) {
-        return i <= fields.count() ? std::move(fields.slot(i)) : std::string();
-    };
-    entry.fieldCount = SplitFields(text, ' ', fields);
-    entry.date = take(1);
-    entry.start = take(2);
-    entry.end = take(3);
-    entry.duration = take(4);
-    entry.trafficNumber = take(5);
-    entry.trafficUnit = take(6);
-    SplitFields(entry.duration, ':', fields);
-    entry.durationHours = take(1);
-    entry.durationMinutes = take(2);
+    entry.fieldCount = f.fieldCount;
+    entry.date = f.date;
+    entry.start = f.start;
+    entry.end = f.end;
+    entry.duration = f.duration;
+    entry.trafficNumber = f.trafficNumber;
+    entry.trafficUnit = f.trafficUnit;
+    entry.durationHours = f.durationHours;
+    entry.durationMinutes = f.durationMinutes;
     return entry;
 }
 
 bool LogEntry::ignoresMissingTraffic(std::string_view line) const {
-    if (line.size() >= kReadLimit) return false;
-    return fieldCount >= 7 || (fieldCount == 6 && !line.empty() && line.back() != ' ');
+    LineFields fields;
+    fields.fieldCount = fieldCount;
+    return fields.ignoresMissingTraffic(line);
 }
 
 std::string LogEntry::format(const std::string& openEntry, const std::string& endTime,

@@ -7,6 +7,21 @@
 
 namespace minzaro {
 
+// A line's fields as views into it, as LogEntry::parse reads them (without a missing
+// traffic): for the readers that only look at them, as a load that judges and counts
+// every line of a long log.
+struct LineFields {
+    std::string_view date, start, end, duration, trafficNumber, trafficUnit;
+    std::string_view durationHours, durationMinutes;
+    int fieldCount = 0;
+
+    [[nodiscard]] static LineFields of(std::string_view line);
+    [[nodiscard]] bool startAndEndAreTimes() const { return start.size() == 8 && end.size() == 8; }
+    // As LogEntry::ignoresMissingTraffic.
+    [[nodiscard]] bool ignoresMissingTraffic(std::string_view line) const;
+    [[nodiscard]] long double kbyte() const;
+};
+
 // One line of the log: "14.12.2003   09:05:03   10:17:14   01:12 3.52 MByte".
 // Every reader takes a line apart with parse, and the tick writes one with
 // format, so a change to the line's form is made here once.

@@ -21,19 +21,25 @@ bool notOnePart(std::string_view number) {
 // A traffic number has its decimal point, except the plain "0" that an entry
 // carries when it closed before the meter's first count ("0 KByte"): the program
 // writes that entry itself and must read it back.
-bool isTrafficNumber(const LogEntry& entry) {
-    if (entry.trafficNumber == "0" && entry.trafficUnit == "KByte") return true;
-    return notOnePart(entry.trafficNumber);
+bool isTrafficNumber(std::string_view number, std::string_view unit) {
+    if (number == "0" && unit == "KByte") return true;
+    return notOnePart(number);
 }
 
 bool prunedFromMemo(const LogEntry& entry) {
-    return entry.fieldCount == 4 || !entry.startAndEndAreTimes() || !isTrafficNumber(entry);
+    return entry.fieldCount == 4 || !entry.startAndEndAreTimes() ||
+           !isTrafficNumber(entry.trafficNumber, entry.trafficUnit);
 }
 
 }  // namespace
 
 bool AcceptLogLine(const LogEntry& entry) {
-    return entry.startAndEndAreTimes() && isTrafficNumber(entry);
+    return entry.startAndEndAreTimes() && isTrafficNumber(entry.trafficNumber, entry.trafficUnit);
+}
+
+bool AcceptLogLine(const LineFields& fields) {
+    return fields.startAndEndAreTimes() &&
+           isTrafficNumber(fields.trafficNumber, fields.trafficUnit);
 }
 
 std::optional<ListRow> listRowOf(std::string_view storedLine) {
@@ -50,7 +56,7 @@ bool prunedFromMemo(std::string_view storedLine) {
 
 LineVerdict judgeLine(std::string_view storedLine) {
     LineVerdict verdict;
-    verdict.entry = LogEntry::parse(storedLine);
+    verdict.entry = LineFields::of(storedLine);
     // What both judge, judged once.
     const bool accepted = AcceptLogLine(verdict.entry);
     verdict.kept = verdict.entry.fieldCount != 4 && accepted;

@@ -18,6 +18,7 @@ namespace minzaro {
 // 8 characters, and the traffic number has a decimal point or is the "0 KByte"
 // of an entry closed before the meter's first count.
 [[nodiscard]] bool AcceptLogLine(const LogEntry& entry);
+[[nodiscard]] bool AcceptLogLine(const LineFields& fields);
 
 // The list row of a stored line, or nothing when the list does not show it.
 [[nodiscard]] std::optional<ListRow> listRowOf(std::string_view storedLine);
@@ -30,7 +31,7 @@ namespace minzaro {
 // A stored line judged by the load, with one parse: whether the list shows it and
 // whether the memo keeps it.
 struct LineVerdict {
-    LogEntry entry;  // the line's parse, without a missing traffic
+    LineFields entry;  // the line's fields, without a missing traffic: views into the line
     bool listed = false;
     bool kept = false;
 };

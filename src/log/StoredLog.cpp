@@ -78,10 +78,15 @@ bool looksLikeLogText(std::string_view plain) {
 }
 
 std::size_t lineEndIn(std::string_view plain, std::size_t from) {
-    for (std::size_t i = from; i < plain.size(); ++i) {
-        if (plain[i] == '\r' || plain[i] == '\n') return i;
-    }
-    return std::string_view::npos;
+    if (from >= plain.size()) return std::string_view::npos;
+    // The log's lines end in CR LF: the first CR or LF lies at the LF or just before it.
+    const char* begin = plain.data() + from;
+    const std::size_t rest = plain.size() - from;
+    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', rest));
+    const std::size_t scan = lf ? static_cast<std::size_t>(lf - begin) : rest;
+    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', scan));
+    if (cr) return from + static_cast<std::size_t>(cr - begin);
+    return lf ? from + scan : std::string_view::npos;
 }
 
 std::vector<std::string_view> linesOf(std::string_view plain) {

@@ -37,4 +37,9 @@ private:
 // program's own forms can hold) and never writes beyond the twelfth slot.
 std::uint8_t SplitFields(std::string_view text, char sep, FieldArray& fields);
 
+// The same split as views into text, for readers that only look at the fields: the
+// fields of the split (each at most 50 characters), empty above its count.
+using FieldViews = std::array<std::string_view, FieldArray::kSlots>;
+int splitFieldViews(std::string_view text, char sep, FieldViews& fields);
+
 }  // namespace minzaro
