@@ -74,8 +74,7 @@ void everyStateGivesTheEntryOnce(const Lines& old) {
 
     const std::vector<Request> requests = readRecording(dir.file("recording"));
     ASSERT_FALSE(requests.empty());
-    std::string image = contentOf(base);
-    std::string flushed = image;
+    const std::string image = contentOf(base);
     const std::string state = dir.file("state.img");
     const std::string at = dir.file("check");
     fs::create_directories(at);
@@ -105,21 +104,7 @@ void everyStateGivesTheEntryOnce(const Lines& old) {
         EXPECT_EQ(found, expected);
         if (closed) ++closedStates;
     };
-    check(image, "before the first request");
-    // A cut after each request; the requests since the last flush may also reach the disk
-    // in any order, so each of them alone on the last flushed state is a state too.
-    for (std::size_t k = 0; k < requests.size(); ++k) {
-        const Request& r = requests[k];
-        if (r.flush) {
-            flushed = image;
-            continue;
-        }
-        image.replace(r.offset, r.bytes.size(), r.bytes);
-        check(image, "cut after request " + std::to_string(k));
-        std::string alone = flushed;
-        alone.replace(r.offset, r.bytes.size(), r.bytes);
-        check(alone, "request " + std::to_string(k) + " alone since the last flush");
-    }
+    forEachCutState(image, requests, check);
     EXPECT_GT(closedStates, 0u);
     std::printf("[          ] %zu requests, %zu distinct states, %zu of them after the close\n",
                 requests.size(), seen.size(), closedStates);

@@ -97,6 +97,27 @@ inline std::vector<Request> readRecording(const std::string& path) {
     return requests;
 }
 
+// Every state of the disk a power cut can leave: the image before the first request,
+// after each request, and, as the requests since the last flush may reach the disk in
+// any order, each of them alone on the last flushed state.
+template <typename Check>
+void forEachCutState(std::string image, const std::vector<Request>& requests, Check&& check) {
+    std::string flushed = image;
+    check(image, std::string("before the first request"));
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        const Request& r = requests[k];
+        if (r.flush) {
+            flushed = image;
+            continue;
+        }
+        image.replace(r.offset, r.bytes.size(), r.bytes);
+        check(image, "cut after request " + std::to_string(k));
+        std::string alone = flushed;
+        alone.replace(r.offset, r.bytes.size(), r.bytes);
+        check(alone, "request " + std::to_string(k) + " alone since the last flush");
+    }
+}
+
 // The image served through the recorder, as a loop device that writes past the page
 // cache, mounted on `at`; everything undone in reverse at the end.
 class RecordedDisk {

@@ -126,14 +126,11 @@ TEST(SettingsPowerCut, every_state_a_cut_can_leave_holds_the_old_text_or_the_new
 
         const std::vector<Request> requests = readRecording(dir.file("recording"));
         ASSERT_FALSE(requests.empty());
-        std::string image = contentOf(base);
+        const std::string image = contentOf(base);
         const std::string state = dir.file("state.img");
         std::set<std::size_t> seen;
         std::size_t damaged = 0;
         std::size_t states = 0;
-        // A cut after each request; the requests since the last flush may also reach the
-        // disk in any order, so each of them alone on the last flushed state is a state too.
-        std::string flushed = image;
         auto check = [&](const std::string& bytes, const std::string& where) {
             if (!seen.insert(std::hash<std::string>{}(bytes)).second) return;
             ++states;
@@ -152,19 +149,7 @@ TEST(SettingsPowerCut, every_state_a_cut_can_leave_holds_the_old_text_or_the_new
                 ADD_FAILURE() << where << ": the settings file holds\n" << found.text;
             }
         };
-        check(image, "before the first request");
-        for (std::size_t k = 0; k < requests.size(); ++k) {
-            const Request& r = requests[k];
-            if (r.flush) {
-                flushed = image;
-                continue;
-            }
-            image.replace(r.offset, r.bytes.size(), r.bytes);
-            check(image, "cut after request " + std::to_string(k));
-            std::string alone = flushed;
-            alone.replace(r.offset, r.bytes.size(), r.bytes);
-            check(alone, "request " + std::to_string(k) + " alone since the last flush");
-        }
+        forEachCutState(image, requests, check);
         EXPECT_EQ(damaged, 0u) << "of " << states << " states";
         std::printf("[          ] %s: %zu requests, %zu distinct states\n", c.name, requests.size(),
                     states);
