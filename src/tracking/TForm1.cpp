@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 
 #include "log/BillingPeriod.h"
@@ -41,6 +42,35 @@ std::int64_t momentOf(const std::string& dateText, const std::string& timeText) 
         year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                        std::chrono::day{static_cast<unsigned>(day)}};
     return std::int64_t{sys_days{date}.time_since_epoch().count()} * 86400 + seconds;
+}
+
+// Seconds from a local date and time to the next local midnight: a day on which the
+// clock goes forward or back is an hour shorter or longer than 86,400 seconds.
+std::int64_t secondsToNextMidnight(const std::string& dateText, const std::string& timeText) {
+    FieldArray fields;
+    SplitFields(timeText, ':', fields);
+    const int intoDay = std::clamp(leadingNumber(fields.field(1)) * 3600 +
+                                       leadingNumber(fields.field(2)) * 60 +
+                                       leadingNumber(fields.field(3)),
+                                   0, 86399);
+    const std::int64_t naive = 86400 - intoDay;
+    SplitFields(dateText, '.', fields);
+    std::tm now{};
+    now.tm_mday = leadingNumber(fields.field(1));
+    now.tm_mon = leadingNumber(fields.field(2)) - 1;
+    now.tm_year = leadingNumber(fields.field(3)) - 1900;
+    if (now.tm_year < 0) now.tm_year += 2000;
+    now.tm_hour = intoDay / 3600;
+    now.tm_min = intoDay / 60 % 60;
+    now.tm_sec = intoDay % 60;
+    now.tm_isdst = -1;
+    std::tm midnight = now;
+    midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
+    midnight.tm_mday += 1;
+    const std::time_t from = std::mktime(&now);
+    const std::time_t to = std::mktime(&midnight);
+    if (from == -1 || to == -1 || to <= from) return naive;
+    return to - from;
 }
 
 // A whole log line: the journal's form, one blank and a traffic text.
@@ -122,11 +152,8 @@ void TForm1::tickStages() {
 // (which re-arms the limits' messages) and the daily budget. A later moment that must
 // wake the tick goes here as one more candidate of the smallest.
 std::chrono::seconds TForm1::untilNeededTick() {
-    FieldArray fields;
-    SplitFields(services_.clock.timeText(), ':', fields);
-    const int intoDay = leadingNumber(fields.field(1)) * 3600 +
-                        leadingNumber(fields.field(2)) * 60 + leadingNumber(fields.field(3));
-    const std::chrono::seconds nextDay{86400 - std::clamp(intoDay, 0, 86399)};
+    const std::chrono::seconds nextDay{
+        secondsToNextMidnight(services_.clock.dateText(), services_.clock.timeText())};
     // A waiting save is tried when its back-off ends, also while nothing else wakes.
     std::chrono::seconds nextRetry = nextDay;
     if (const auto retry = nextSaveRetry()) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "fakes/Rig.h"
+#include "fakes/ScopedEnv.h"
 #include "fakes/TempDir.h"
 #include "platform/linux/desktop/LinuxClock.h"
 #include "ui/LiveProgram.h"
@@ -352,6 +353,28 @@ TEST_F(Tracker, journal_write_does_not_move_the_clock) {
 
 namespace minzaro::test {
 namespace {
+
+// At rest the program sleeps until the next local midnight, which on the days the clock
+// goes forward or back is not 86,400 seconds after the last one.
+TEST_F(Tracker, the_rest_lasts_until_the_next_local_midnight_also_on_a_day_of_clock_change) {
+    const ScopedEnv zone("TZ", "Europe/Berlin");
+    const struct {
+        const char* date;
+        const char* time;
+        std::int64_t seconds;
+    } rows[] = {
+        {"18.12.2026", "23:59:58", 2},
+        {"18.12.2026", "00:00:00", 86400},
+        {"29.03.2026", "00:30:00", 81000},   // 02:00 becomes 03:00
+        {"28.03.2026", "12:00:00", 43200},   // the night before it is an ordinary one
+        {"25.10.2026", "00:30:00", 88200},   // 03:00 becomes 02:00
+        {"25.10.2026", "12:00:00", 43200},
+    };
+    for (const auto& row : rows) {
+        rig.clock.set(row.date, row.time);
+        EXPECT_EQ(rig.form1.untilNeededTick().count(), row.seconds) << row.date << " " << row.time;
+    }
+}
 
 // On the real event loop: a box that a tick shows runs a nested event loop, and the
 // timers go on under it while the user has not answered.
