@@ -3,12 +3,14 @@
 # database of 11 interfaces filled to vnstat's default retention (48 hours of 5-minute
 # entries, 4 days of hours, 62 days, 25 months, 20 top days; years are kept without end,
 # ten of them here): the median wall time and the largest resident set of several runs
-# each, and their ratio. Usage: bench/report_bench.sh [runs]
+# each, and their ratio. Usage: bench/report_bench.sh [runs] [another minzaro]
+# Another program (an earlier build, say) is measured on the same log in the same run.
 # BUILD_DIR chooses the build directory (default: build-bench beside the sources).
 # Needs vnstat and sqlite3 (bash scripts/install-deps.sh bench).
 set -euo pipefail
 . "$(dirname "$0")/build-bench.sh"
 runs=${1:-11}
+other=${2:+$(realpath "$2")}
 entries=100000
 day=20.12.2026
 
@@ -89,3 +91,10 @@ printf 'minzaro --bericht --json (%d entries): %6.3f s  %6d KiB\n' "$entries" "$
 printf 'vnstat --json (11 interfaces):          %6.3f s  %6d KiB\n' "$vt" "$vr"
 awk -v a="$mt" -v b="$vt" -v c="$mr" -v d="$vr" \
     'BEGIN { printf "ratio: time %.2fx, memory %.2fx\n", (b > 0 ? a / b : 0), c / d }'
+if [ -n "$other" ]; then
+    "$other" --bericht --json --stand "$day" >/dev/null
+    read -r ot or < <(measure "$other" --bericht --json --stand "$day")
+    printf '%s:  %6.3f s  %6d KiB\n' "$other" "$ot" "$or"
+    awk -v a="$ot" -v b="$vt" -v c="$or" -v d="$vr" \
+        'BEGIN { printf "ratio: time %.2fx, memory %.2fx\n", (b > 0 ? a / b : 0), c / d }'
+fi
