@@ -49,10 +49,10 @@ std::int64_t momentOf(const std::string& dateText, const std::string& timeText) 
 std::int64_t secondsToNextMidnight(const std::string& dateText, const std::string& timeText) {
     FieldArray fields;
     SplitFields(timeText, ':', fields);
-    const int intoDay = std::clamp(leadingNumber(fields.field(1)) * 3600 +
-                                       leadingNumber(fields.field(2)) * 60 +
-                                       leadingNumber(fields.field(3)),
-                                   0, 86399);
+    const int intoDay =
+        std::clamp(leadingNumber(fields.field(1)) * 3600 + leadingNumber(fields.field(2)) * 60 +
+                       leadingNumber(fields.field(3)),
+                   0, 86399);
     const std::int64_t naive = 86400 - intoDay;
     SplitFields(dateText, '.', fields);
     std::tm now{};

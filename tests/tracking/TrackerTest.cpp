@@ -363,11 +363,10 @@ TEST_F(Tracker, the_rest_lasts_until_the_next_local_midnight_also_on_a_day_of_cl
         const char* time;
         std::int64_t seconds;
     } rows[] = {
-        {"18.12.2026", "23:59:58", 2},
-        {"18.12.2026", "00:00:00", 86400},
-        {"29.03.2026", "00:30:00", 81000},   // 02:00 becomes 03:00
-        {"28.03.2026", "12:00:00", 43200},   // the night before it is an ordinary one
-        {"25.10.2026", "00:30:00", 88200},   // 03:00 becomes 02:00
+        {"18.12.2026", "23:59:58", 2},     {"18.12.2026", "00:00:00", 86400},
+        {"29.03.2026", "00:30:00", 81000},  // 02:00 becomes 03:00
+        {"28.03.2026", "12:00:00", 43200},  // the night before it is an ordinary one
+        {"25.10.2026", "00:30:00", 88200},  // 03:00 becomes 02:00
         {"25.10.2026", "12:00:00", 43200},
     };
     for (const auto& row : rows) {
