@@ -41,6 +41,22 @@ bool holdsControlCharacter(std::string_view line) {
 }  // namespace
 
 bool looksLikeLogText(std::string_view plain) {
+    if (!holdsControlCharacters(plain)) return true;
+    std::size_t damaged = 0;
+    std::size_t entries = 0;
+    // A line that reads as an entry counts as one even with a stray control character:
+    // the memo keeps such a line, and a log the program saved must load again.
+    for (const auto line : linesOf(plain)) {
+        if (const LogEntry entry = LogEntry::parse(line);
+            entry.fieldCount >= 3 && entry.startAndEndAreTimes())
+            ++entries;
+        else if (holdsControlCharacter(line))
+            ++damaged;
+    }
+    return damaged <= entries;
+}
+
+bool holdsControlCharacters(std::string_view plain) {
     // Looked for eight characters at a time: a log of many years is megabytes, and a
     // sound one holds none. Only a word with a character below 0x20 in it (a line's
     // end, mostly) is looked at character by character.
@@ -62,19 +78,7 @@ bool looksLikeLogText(std::string_view plain) {
     if (!anyControlCharacter)
         anyControlCharacter =
             std::any_of(plain.begin() + static_cast<std::ptrdiff_t>(at), plain.end(), isControl);
-    if (!anyControlCharacter) return true;
-    std::size_t damaged = 0;
-    std::size_t entries = 0;
-    // A line that reads as an entry counts as one even with a stray control character:
-    // the memo keeps such a line, and a log the program saved must load again.
-    for (const auto line : linesOf(plain)) {
-        if (const LogEntry entry = LogEntry::parse(line);
-            entry.fieldCount >= 3 && entry.startAndEndAreTimes())
-            ++entries;
-        else if (holdsControlCharacter(line))
-            ++damaged;
-    }
-    return damaged <= entries;
+    return anyControlCharacter;
 }
 
 std::size_t lineEndIn(std::string_view plain, std::size_t from) {

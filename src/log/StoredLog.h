@@ -23,6 +23,10 @@ namespace minzaro {
 // on each of its lines.
 [[nodiscard]] bool looksLikeLogText(std::string_view plain);
 
+// True when the text holds a control character other than CR, LF and tab: a sound
+// log holds none.
+[[nodiscard]] bool holdsControlCharacters(std::string_view plain);
+
 // The lines of a plain text, still in Windows-1252 and pointing into it. CR LF, a
 // bare LF and a bare CR all end a line; a last line may lack its end.
 [[nodiscard]] std::vector<std::string_view> linesOf(std::string_view plain);

@@ -27,6 +27,22 @@ std::size_t skipBlanks(std::string_view text) {
     return i;
 }
 
+// 10 to a power, from a table for the powers a log's numbers have: a long log reads
+// one number a line, and pow() was a good part of reading it. The table holds pow()'s
+// own values, so every reading is the same as before.
+long double powerOfTen(int exponent) {
+    constexpr int kLowest = -32;
+    static const auto table = [] {
+        std::array<long double, 65> powers{};
+        for (int k = 0; k < static_cast<int>(powers.size()); ++k)
+            powers[static_cast<std::size_t>(k)] = std::pow(10.0L, k + kLowest);
+        return powers;
+    }();
+    const int index = exponent - kLowest;
+    if (index < 0 || index >= static_cast<int>(table.size())) return std::pow(10.0L, exponent);
+    return table[static_cast<std::size_t>(index)];
+}
+
 }  // namespace
 
 IntegerReading readInteger(std::string_view text) {
@@ -117,7 +133,7 @@ DecimalReading readDecimal(std::string_view text) {
     if (i != text.size()) return failed;
     // A zero stays zero under any exponent: 0 × 10^5000 must not become 0 × infinity.
     const long double value =
-        mantissa == 0 ? 0.0L : mantissa * std::pow(10.0L, exponent - fractionDigits);
+        mantissa == 0 ? 0.0L : mantissa * powerOfTen(exponent - fractionDigits);
     if (!std::isfinite(value)) return failed;
     return {negative ? -value : value, true};
 }

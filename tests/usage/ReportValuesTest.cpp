@@ -6,6 +6,7 @@
 #include "fakes/Rig.h"
 #include "fakes/TempDir.h"
 #include "log/BillingPeriod.h"
+#include "log/Scramble.h"
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
 #include "usage/Report.h"
@@ -91,6 +92,49 @@ TEST(ReportValues, equal_the_figures_of_the_program_that_loaded_the_same_log) {
         ASSERT_EQ(runReport({name, true, "20.12.2026"}, rig.settings, rig.clock, out, err), 0)
             << err.str();
         EXPECT_EQ(out.str(), programJson(rig, name, "20.12.2026"));
+    }
+}
+
+// The report reads a long log a piece at a time: whatever piece a line's end, a CR LF or
+// a stray control character falls into, it counts what the program that loaded the
+// whole file counts.
+TEST(ReportValues, a_long_log_read_in_pieces_counts_as_the_loaded_log) {
+    struct Case {
+        const char* what;
+        const char* lineEnds[3];    // taken in turn
+        std::size_t controlAtLine;  // a damaged line there; 0: none
+    };
+    const Case cases[] = {
+        {"CR LF", {"\r\n", "\r\n", "\r\n"}, 0},
+        {"CR LF, LF and CR", {"\r\n", "\n", "\r"}, 0},
+        {"a damaged line past the first pieces", {"\r\n", "\r\n", "\r\n"}, 3000},
+    };
+    for (const Case& c : cases) {
+        // Padding lines of every length from 1 to 60 move the line ends across the
+        // pieces' boundaries.
+        for (std::size_t pad = 1; pad <= 60; pad += 7) {
+            SCOPED_TRACE(std::string(c.what) + ", padding " + std::to_string(pad));
+            std::string plain = std::string(pad, 'x') + "\r\n";
+            for (std::size_t i = 1; i < 4000; ++i) {
+                char line[80];
+                std::snprintf(
+                    line, sizeof line,
+                    "%02zu.12.2026   %02zu:%02zu:00   %02zu:%02zu:30   00:01 %zu.%02zu KByte",
+                    i % 20 + 1, i % 24, i % 60, i % 24, (i + 1) % 60, i, i % 100);
+                plain += i == c.controlAtLine ? std::string("\x01damaged") : std::string(line);
+                plain += c.lineEnds[i % 3];
+            }
+            TempDir dir;
+            const std::string name = (dir.path() / "lang.log").string();
+            scrambleBytes(plain, 0, ScrambleKeyOf(name));
+            std::ofstream(name, std::ios::binary) << plain;
+            Rig rig;
+            rig.settings.write({{"stunden", "40"}, {"zeit-aktiv", "1"}});
+            std::ostringstream out, err;
+            ASSERT_EQ(runReport({name, true, "20.12.2026"}, rig.settings, rig.clock, out, err), 0)
+                << err.str();
+            EXPECT_EQ(out.str(), programJson(rig, name, "20.12.2026"));
+        }
     }
 }
 
