@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ public:
     // or written, a value refused): each new problem once, then the empty text. Reads
     // and writes go on meanwhile, with the values last read and those written since.
     [[nodiscard]] virtual std::string takeProblem() { return {}; }
+
+    // While written values wait because another program had the file open: how soon a
+    // read or a write of the store tries them again. Nothing while none waits so.
+    [[nodiscard]] virtual std::optional<std::chrono::milliseconds> untilBusyRetry() {
+        return std::nullopt;
+    }
 
     void write(std::string name, std::string value) {
         write({{std::move(name), std::move(value)}});

@@ -160,7 +160,12 @@ std::chrono::seconds TForm1::untilNeededTick() {
         const std::int64_t now = momentOf(services_.clock.dateText(), services_.clock.timeText());
         nextRetry = std::chrono::seconds{std::max<std::int64_t>(1, *retry - now)};
     }
-    return std::min({nextDay, nextRetry});
+    // A settings write that met the file open elsewhere (a reader, an editor) is tried
+    // again soon: the journal's end must not wait in memory for the next day.
+    std::chrono::seconds busyRetry = nextDay;
+    if (const auto wait = services_.settings.untilBusyRetry())
+        busyRetry = std::chrono::ceil<std::chrono::seconds>(*wait);
+    return std::min({nextDay, nextRetry, busyRetry});
 }
 
 bool TForm1::startsMinimized() {

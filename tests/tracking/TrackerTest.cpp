@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
+#include <optional>
 
 #include "fakes/Rig.h"
 #include "fakes/ScopedEnv.h"
@@ -357,7 +359,8 @@ namespace {
 // At rest the program sleeps until the next local midnight, which on the days the clock
 // goes forward or back is not 86,400 seconds after the last one.
 TEST_F(Tracker, the_rest_lasts_until_the_next_local_midnight_also_on_a_day_of_clock_change) {
-    const ScopedEnv zone("TZ", "Europe/Berlin");
+    std::optional<ScopedEnv> zone(std::in_place, "TZ", "Europe/Berlin");
+    ::tzset();
     const struct {
         const char* date;
         const char* time;
@@ -373,6 +376,9 @@ TEST_F(Tracker, the_rest_lasts_until_the_next_local_midnight_also_on_a_day_of_cl
         rig.clock.set(row.date, row.time);
         EXPECT_EQ(rig.form1.untilNeededTick().count(), row.seconds) << row.date << " " << row.time;
     }
+    // The C library keeps the zone it read last until it is asked again.
+    zone.reset();
+    ::tzset();
 }
 
 // On the real event loop: a box that a tick shows runs a nested event loop, and the

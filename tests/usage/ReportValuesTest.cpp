@@ -121,7 +121,10 @@ TEST(ReportValues, a_long_log_read_in_pieces_counts_as_the_loaded_log) {
                     line, sizeof line,
                     "%02zu.12.2026   %02zu:%02zu:00   %02zu:%02zu:30   00:01 %zu.%02zu KByte",
                     i % 20 + 1, i % 24, i % 60, i % 24, (i + 1) % 60, i, i % 100);
-                plain += i == c.controlAtLine ? std::string("\x01damaged") : std::string(line);
+                plain += i == c.controlAtLine ? std::string(
+                                                    "\x01"
+                                                    "damaged")
+                                              : std::string(line);
                 plain += c.lineEnds[i % 3];
             }
             TempDir dir;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTimer>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -103,6 +104,39 @@ TEST(Rest, online_and_hidden_the_sample_stays_in_the_seconds_wake_up_after_a_lat
         EXPECT_EQ(atSecond[k], atSecond[k - 1] + 1) << "one sample each second, at second " << k;
         EXPECT_EQ(shortlyAfter[k - 1], atSecond[k - 1]) << "no sample of its own after " << k - 1;
     }
+}
+
+// The connection ends while another program has the settings file open (a reader, an
+// indexer, an editor): the journal's end cannot be written at once, and the program
+// goes to rest all the same. The rest ends soon enough to write it, not at midnight.
+TEST(Rest, a_journal_end_that_met_the_file_open_elsewhere_is_written_at_rest) {
+    SettingsFolder folder;
+    FakeConnection connection;
+    connection.dialConnections = 1;
+    WiredProgram p(folder.path, connection, kNoLinkEvents);
+    p.window.show();
+    runEventLoopFor(milliseconds(100));
+    p.window.hide();
+    ASSERT_TRUE(runEventLoopUntil([&] { return p.program.Form1.form.Label1.text() == "Online"; },
+                                  milliseconds(2000)));
+    const auto journal = [&] {
+        std::ifstream file(folder.path);
+        std::string line, value;
+        while (std::getline(file, line))
+            if (line.rfind("tz=", 0) == 0) value = line.substr(3);
+        return value;
+    };
+    ASSERT_TRUE(runEventLoopUntil([&] { return !journal().empty() && journal() != "-"; },
+                                  milliseconds(2000)));
+
+    std::optional<std::ifstream> reader(std::in_place, folder.path);
+    connection.dialConnections = 0;
+    ASSERT_TRUE(runEventLoopUntil([&] { return p.window.timers().resting(); }, milliseconds(2500)));
+    EXPECT_NE(journal(), "-") << "the reader kept the write out";
+    runEventLoopFor(milliseconds(100));
+    reader.reset();
+    EXPECT_TRUE(runEventLoopUntil([&] { return journal() == "-"; }, milliseconds(3000)));
+    EXPECT_TRUE(p.window.timers().resting());
 }
 
 struct RestingLive {

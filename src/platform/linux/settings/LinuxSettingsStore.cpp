@@ -72,6 +72,13 @@ void LinuxSettingsStore::write(const std::vector<std::pair<std::string, std::str
     if (changed) writePending();
 }
 
+std::optional<std::chrono::milliseconds> LinuxSettingsStore::untilBusyRetry() {
+    if (!busySince_ || (pending_.empty() && !lateBase_)) return std::nullopt;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        busyUntil_ - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds{0});
+}
+
 std::string LinuxSettingsStore::takeProblem() {
     for (Problem* problem : {&readProblem_, &writeProblem_, &goneProblem_}) {
         if (problem->text.empty() || problem->told) continue;

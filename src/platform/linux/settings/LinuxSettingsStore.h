@@ -86,6 +86,7 @@ public:
     void write(const std::vector<std::pair<std::string, std::string>>& values) override;
     using SettingsStore::write;
     [[nodiscard]] std::string takeProblem() override;
+    [[nodiscard]] std::optional<std::chrono::milliseconds> untilBusyRetry() override;
     // A last try at the program's end to write what waits in memory, without waiting
     // for the next retry, and to put on disk what is only in the kernel's cache; false
     // when something is still unwritten.

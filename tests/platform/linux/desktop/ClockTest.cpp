@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -68,11 +69,17 @@ TEST_F(LinuxClockTexts, a_date_and_the_time_asked_after_it_name_one_moment) {
 }
 
 TEST_F(LinuxClockTexts, the_real_clock_tells_the_current_moment) {
+    // Read as the clock reads it: time() lags the precise clock by up to a kernel tick.
+    const auto preciseNow = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec;
+    };
     LinuxClock clock;
-    const std::time_t before = std::time(nullptr);
+    const std::time_t before = preciseNow();
     const std::string date = clock.dateText();
     const std::string time = clock.timeText();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = preciseNow();
     bool matched = false;
     for (std::time_t t = before; t <= after; ++t)
         matched =
