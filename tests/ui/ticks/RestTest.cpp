@@ -29,6 +29,20 @@ qint64 msNow() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// The program on a settings file of its own with a connection up, its window shown
+// once and hidden again, as a start minimised to the tray leaves it.
+struct HiddenOnline {
+    HiddenOnline() {
+        connection.dialConnections = 1;
+        program.window.show();
+        runEventLoopFor(milliseconds(100));
+        program.window.hide();
+    }
+    SettingsFolder folder;
+    FakeConnection connection;
+    WiredProgram program{folder.path, connection, kNoLinkEvents};
+};
+
 // Hidden in the tray with no connection up, the program sleeps: no timer of the window
 // runs, and it is woken by what can change something (here another hand's save of the
 // settings file) and by the window shown again, whose figures are then this moment's.
@@ -73,13 +87,8 @@ TEST(Rest, hidden_and_offline_no_timer_runs_until_something_wakes_the_tick) {
 // Hidden with a connection up, the clock counts and the traffic is sampled: one
 // wake-up each second, the sample in it, also in the seconds after one came late.
 TEST(Rest, online_and_hidden_the_sample_stays_in_the_seconds_wake_up_after_a_late_second) {
-    SettingsFolder folder;
-    FakeConnection connection;
-    connection.dialConnections = 1;
-    WiredProgram p(folder.path, connection, kNoLinkEvents);
-    p.window.show();
-    runEventLoopFor(milliseconds(100));
-    p.window.hide();
+    HiddenOnline online;
+    WiredProgram& p = online.program;
     runEventLoopFor(milliseconds(100));
     ASSERT_EQ(p.program.Form1.form.Label1.text(), "Online");
     EXPECT_FALSE(p.window.timers().resting());
@@ -110,13 +119,10 @@ TEST(Rest, online_and_hidden_the_sample_stays_in_the_seconds_wake_up_after_a_lat
 // indexer, an editor): the journal's end cannot be written at once, and the program
 // goes to rest all the same. The rest ends soon enough to write it, not at midnight.
 TEST(Rest, a_journal_end_that_met_the_file_open_elsewhere_is_written_at_rest) {
-    SettingsFolder folder;
-    FakeConnection connection;
-    connection.dialConnections = 1;
-    WiredProgram p(folder.path, connection, kNoLinkEvents);
-    p.window.show();
-    runEventLoopFor(milliseconds(100));
-    p.window.hide();
+    HiddenOnline online;
+    WiredProgram& p = online.program;
+    SettingsFolder& folder = online.folder;
+    FakeConnection& connection = online.connection;
     ASSERT_TRUE(runEventLoopUntil([&] { return p.program.Form1.form.Label1.text() == "Online"; },
                                   milliseconds(2000)));
     const auto journal = [&] {
