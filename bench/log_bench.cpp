@@ -87,20 +87,30 @@ std::string entry(int i) {
     return line;
 }
 
-void benchLoad(const std::filesystem::path& dir) {
-    constexpr int kLines = 100000;
-    const std::string path = (dir / "verbindungen.log").string();
-    std::vector<std::string> lines;
-    for (int i = 0; i < kLines; ++i)
-        lines.push_back(entry(i));
-    replaceFile(path, storedFormOf(lines, ScrambleKeyOf(path)));
-
+// A log file of the given entries in its stored form, and the commands on it with its
+// name typed under "Dateiname:".
+struct BenchLog {
+    BenchLog(const std::string& path, int lines) {
+        std::vector<std::string> log;
+        for (int i = 0; i < lines; ++i)
+            log.push_back(entry(i));
+        replaceFile(path, storedFormOf(log, ScrambleKeyOf(path)));
+        form.Edit1.setText(path);
+        state.ScrambleKey = ScrambleKeyOf(path);
+    }
     MainForm form;
     TrackerState state;
     SilentUserInterface ui;
-    LogFile log(form, state, ui);
-    form.Edit1.setText(path);
-    state.ScrambleKey = ScrambleKeyOf(path);
+    LogFile file{form, state, ui};
+};
+
+void benchLoad(const std::filesystem::path& dir) {
+    constexpr int kLines = 100000;
+    const std::string path = (dir / "verbindungen.log").string();
+    BenchLog bench(path, kLines);
+    MainForm& form = bench.form;
+    TrackerState& state = bench.state;
+    LogFile& log = bench.file;
     const double load = secondsOf([&] { log.Laden1Click(); });
     state.LogFileName = path;
     const double save = secondsOf([&] { log.berechnen2Click(); });
@@ -119,17 +129,9 @@ void benchLoad(const std::filesystem::path& dir) {
 void benchSaves(const std::filesystem::path& dir, int lines) {
     const std::string path = (dir / "verbindungen.log").string();
     const std::string marks = (dir / "einstellungen.conf").string();
-    std::vector<std::string> log;
-    for (int i = 0; i < lines; ++i)
-        log.push_back(entry(i));
-    replaceFile(path, storedFormOf(log, ScrambleKeyOf(path)));
-
-    MainForm form;
-    TrackerState state;
-    SilentUserInterface ui;
-    LogFile file(form, state, ui);
-    form.Edit1.setText(path);
-    state.ScrambleKey = ScrambleKeyOf(path);
+    BenchLog bench(path, lines);
+    MainForm& form = bench.form;
+    LogFile& file = bench.file;
     file.keepAppendMarks(
         [&](const std::string& mark) {
             replaceFile(marks, "[General]\ndatei-anhang=" + mark + "\n");

@@ -49,14 +49,9 @@ void everyStateGivesTheEntryOnce(const Lines& old) {
     const ScratchDir dir;
     const std::string base = dir.file("base.img");
     const std::string mnt = dir.file("mnt");
-    fs::create_directories(mnt);
-    ASSERT_TRUE(run("truncate -s 8M " + base));
-    ASSERT_TRUE(
-        run("mkfs.ext4 -q -F -b 4096 -E lazy_itable_init=0,lazy_journal_init=0,nodiscard " + base));
-    ASSERT_TRUE(run("mount -o loop " + base + " " + mnt));
-    put(mnt + "/monat.log", storedFormOf(old, ScrambleKeyOf(mnt + "/monat.log")));
-    put(mnt + "/minzaro.conf", "[General]\ntz=-\n");
-    ASSERT_TRUE(run("umount " + mnt));
+    ASSERT_TRUE(makeImage(base, mnt,
+                          {{"monat.log", storedFormOf(old, ScrambleKeyOf(mnt + "/monat.log"))},
+                           {"minzaro.conf", "[General]\ntz=-\n"}}));
 
     const std::string live = dir.file("live.img");
     fs::copy_file(base, live);

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifndef MINZARO_BLOCK_RECORDER
@@ -50,6 +51,23 @@ inline std::string missingForTheRecording() {
     if (::access("/dev/loop-control", R_OK | W_OK) != 0) return "no loop devices";
     if (!run("command -v mkfs.ext4") || !run("command -v losetup")) return "no mkfs.ext4/losetup";
     return {};
+}
+
+// A fresh ext4 image of 8 MiB holding the given files (paths below its root), written
+// through a plain loop mount on `mountPoint`; false when a step fails.
+inline bool makeImage(const std::string& image, const std::string& mountPoint,
+                      const std::vector<std::pair<std::string, std::string>>& files) {
+    fs::create_directories(mountPoint);
+    if (!run("truncate -s 8M " + image) ||
+        !run("mkfs.ext4 -q -F -b 4096 -E lazy_itable_init=0,lazy_journal_init=0,nodiscard " +
+             image) ||
+        !run("mount -o loop " + image + " " + mountPoint))
+        return false;
+    for (const auto& [path, bytes] : files) {
+        fs::create_directories(fs::path(mountPoint + "/" + path).parent_path());
+        put(mountPoint + "/" + path, bytes);
+    }
+    return run("umount " + mountPoint);
 }
 
 // The images are rebuilt many times: in memory where the machine has a tmpfs for it.

@@ -88,19 +88,10 @@ TEST(SettingsPowerCut, every_state_a_cut_can_leave_holds_the_old_text_or_the_new
         const ScratchDir dir;
         const std::string base = dir.file("base.img");
         const std::string mnt = dir.file("mnt");
-        fs::create_directories(mnt);
-        ASSERT_TRUE(run("truncate -s 8M " + base));
-        ASSERT_TRUE(
-            run("mkfs.ext4 -q -F -b 4096 -E lazy_itable_init=0,lazy_journal_init=0,"
-                "nodiscard " +
-                base));
         const std::string first = c.before +
                                   "[General]\ncount=30\ndatei-name=/home/anna/minzaro/juni.log\n"
                                   "[Notizen]\ntext=bitte nicht l\xC3\xB6schen\n";
-        ASSERT_TRUE(run("mount -o loop " + base + " " + mnt));
-        fs::create_directories(mnt + "/traskel");
-        put(mnt + "/traskel/minzaro.conf", first);
-        ASSERT_TRUE(run("umount " + mnt));
+        ASSERT_TRUE(makeImage(base, mnt, {{"traskel/minzaro.conf", first}}));
 
         const std::string live = dir.file("live.img");
         fs::copy_file(base, live);
