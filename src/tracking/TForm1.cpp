@@ -47,22 +47,11 @@ std::int64_t momentOf(const std::string& dateText, const std::string& timeText) 
 // Seconds from a local date and time to the next local midnight: a day on which the
 // clock goes forward or back is an hour shorter or longer than 86,400 seconds.
 std::int64_t secondsToNextMidnight(const std::string& dateText, const std::string& timeText) {
-    FieldArray fields;
-    SplitFields(timeText, ':', fields);
-    const int intoDay =
-        std::clamp(leadingNumber(fields.field(1)) * 3600 + leadingNumber(fields.field(2)) * 60 +
-                       leadingNumber(fields.field(3)),
-                   0, 86399);
-    const std::int64_t naive = 86400 - intoDay;
-    SplitFields(dateText, '.', fields);
+    // The wall clock's fields, taken apart as any moment is, then read in local time.
+    const std::time_t wall = momentOf(dateText, timeText);
+    const std::int64_t naive = 86400 - (wall % 86400 + 86400) % 86400;
     std::tm now{};
-    now.tm_mday = leadingNumber(fields.field(1));
-    now.tm_mon = leadingNumber(fields.field(2)) - 1;
-    now.tm_year = leadingNumber(fields.field(3)) - 1900;
-    if (now.tm_year < 0) now.tm_year += 2000;
-    now.tm_hour = intoDay / 3600;
-    now.tm_min = intoDay / 60 % 60;
-    now.tm_sec = intoDay % 60;
+    if (::gmtime_r(&wall, &now) == nullptr) return naive;
     now.tm_isdst = -1;
     std::tm midnight = now;
     midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
