@@ -1,26 +1,39 @@
 #!/usr/bin/env bash
 # Fails when an #include in src/ points up the layers. Each folder may include its own
 # files and the folders below it, never one beside or above it:
-#   platform < model < tariffs < log < limits < tracking < usage, platform/linux/* < ui/* < main
-# The rooms of platform/linux/ stand beside each other; those of ui/ stand in a row:
-#   ui/tray < ui/ticks, ui/statistik < ui/windows
+#   model < platform < tariffs < log < limits < tracking < usage < ui/* < main
+# model/ is the ground: values and texts, free of the operating system's interfaces.
+# The Linux services stand apart: platform/linux/* includes only model/ and platform/
+# (its rooms stand beside each other), and only ui/* and main.cpp include it.
+# The rooms of ui/ stand in a row:
+#   ui/style, ui/tray < ui/ticks, ui/statistik < ui/notices < ui/windows
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
 rank() {
     case "$1" in
-        platform) echo 0 ;;
-        model) echo 10 ;;
+        model) echo 0 ;;
+        platform) echo 10 ;;
+        platform/linux/settings | platform/linux/links | platform/linux/desktop) echo 15 ;;
         tariffs) echo 20 ;;
         log) echo 30 ;;
         limits) echo 40 ;;
         tracking) echo 50 ;;
-        usage | platform/linux/settings | platform/linux/links | platform/linux/desktop) echo 60 ;;
-        ui/tray) echo 70 ;;
+        usage) echo 60 ;;
+        ui/style | ui/tray) echo 70 ;;
         ui/ticks | ui/statistik) echo 71 ;;
-        ui/windows) echo 72 ;;
+        ui/notices) echo 72 ;;
+        ui/windows) echo 73 ;;
         .) echo 80 ;;
         *) echo "unknown folder: $1" >&2; exit 2 ;;
+    esac
+}
+
+# Who may include the Linux services: the windows and the program's start.
+mayIncludeLinux() {
+    case "$1" in
+        ui/* | .) return 0 ;;
+        *) return 1 ;;
     esac
 }
 
@@ -33,7 +46,10 @@ while IFS= read -r file; do
         to=$(dirname "$target")
         [ "$to" = "$from" ] && continue
         to_rank=$(rank "$to")
-        if [ "$to_rank" -ge "$from_rank" ]; then
+        if [[ "$to" == platform/linux/* ]] && ! mayIncludeLinux "$from"; then
+            echo "Linux service included outside ui/ and main: $file includes \"$target\""
+            bad=1
+        elif [ "$to_rank" -ge "$from_rank" ]; then
             echo "upward include: $file includes \"$target\""
             bad=1
         fi

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "model/MainForm.h"
+#include "model/MainWindowFields.h"
 #include "ui/tray/TrayIcon.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "log/LimitSums.h"
 #include "log/LogFigures.h"
 
-#include "limits/TAboutBox1.h"
-#include "limits/TAboutBox3.h"
-#include "model/MainForm.h"
+#include "limits/TimeLimitDialog.h"
+#include "limits/TrafficLimitDialog.h"
+#include "model/MainWindowFields.h"
 #include "model/TrackerState.h"
 #include "platform/HangUp.h"
 #include "platform/Notifier.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "log/LogFigures.h"
-#include "model/MainForm.h"
+#include "model/MainWindowFields.h"
 #include "model/TrackerState.h"
 #include "tariffs/TariffTable.h"
 

@@ -10,7 +10,7 @@
 
 #include "log/DiskFile.h"
 #include "log/LogFigures.h"
-#include "model/MainForm.h"
+#include "model/MainWindowFields.h"
 #include "model/TrackerState.h"
 #include "platform/UserInterface.h"
 

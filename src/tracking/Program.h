@@ -1,12 +1,12 @@
 #pragma once
 
 #include "limits/BillingDialog.h"
-#include "limits/TAboutBox1.h"
-#include "limits/TAboutBox3.h"
-#include "model/HelpWindow.h"
-#include "tariffs/TAboutBox2.h"
+#include "limits/TimeLimitDialog.h"
+#include "limits/TrafficLimitDialog.h"
+#include "tracking/HelpPage.h"
+#include "tariffs/TariffDialog.h"
 #include "tracking/Services.h"
-#include "tracking/TForm1.h"
+#include "tracking/Tracker.h"
 
 namespace minzaro {
 

@@ -5,7 +5,7 @@
 #include "log/CostFigures.h"
 #include "log/EntryFigures.h"
 #include "log/LogEntry.h"
-#include "model/MainForm.h"
+#include "model/MainWindowFields.h"
 #include "model/TextForms.h"
 #include "model/TrafficText.h"
 

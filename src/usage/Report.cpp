@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "limits/TAboutBox1.h"
-#include "limits/TAboutBox3.h"
+#include "limits/TimeLimitDialog.h"
+#include "limits/TrafficLimitDialog.h"
 #include "log/BillingPeriod.h"
 #include "log/EntryFigures.h"
 #include "log/LogEntry.h"
@@ -16,7 +16,7 @@
 #include "model/Settings.h"
 #include "model/TextForms.h"
 #include "model/TrafficText.h"
-#include "tariffs/TAboutBox2.h"
+#include "tariffs/TariffDialog.h"
 #include "usage/ReportLog.h"
 #include "usage/UsageLine.h"
 #include "usage/UsageTexts.h"

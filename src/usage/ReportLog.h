@@ -6,7 +6,7 @@
 
 #include "log/BillingPeriod.h"
 #include "log/EntryFigures.h"
-#include "tracking/TForm1.h"
+#include "tracking/Tracker.h"
 
 namespace minzaro {
 

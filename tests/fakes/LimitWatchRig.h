@@ -4,8 +4,8 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "limits/LimitWatch.h"
-#include "limits/TAboutBox1.h"
-#include "limits/TAboutBox3.h"
+#include "limits/TimeLimitDialog.h"
+#include "limits/TrafficLimitDialog.h"
 #include "model/Fields.h"
 #include "model/TrackerState.h"
 

@@ -6,7 +6,7 @@
 #include "fakes/FakeInterfaceTable.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
-#include "limits/TrafficMeter.h"
+#include "tracking/TrafficMeter.h"
 #include "model/NumberReading.h"
 #include "model/TrafficText.h"
 

@@ -7,7 +7,7 @@
 #include "fakes/FakeUserInterface.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
-#include "tariffs/TAboutBox2.h"
+#include "tariffs/TariffDialog.h"
 
 namespace minzaro::fuzz {
 

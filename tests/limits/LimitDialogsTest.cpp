@@ -7,8 +7,8 @@
 #include "fakes/FakeUserInterface.h"
 #include "fakes/ScopedFileSizeLimit.h"
 #include "fakes/SettingsFolder.h"
-#include "limits/TAboutBox1.h"
-#include "limits/TAboutBox3.h"
+#include "limits/TimeLimitDialog.h"
+#include "limits/TrafficLimitDialog.h"
 #include "log/FileBytes.h"
 #include "platform/linux/settings/LinuxSettingsStore.h"
 

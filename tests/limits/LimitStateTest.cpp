@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fakes/Rig.h"
-#include "limits/TAboutBox1.h"
-#include "limits/TAboutBox3.h"
+#include "limits/TimeLimitDialog.h"
+#include "limits/TrafficLimitDialog.h"
 
 namespace minzaro::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tariffs/TAboutBox2.h"
+#include "tariffs/TariffDialog.h"
 
 namespace minzaro::test {
 

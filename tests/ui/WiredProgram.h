@@ -12,7 +12,7 @@
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
 #include "ui/RecordingUserInterface.h"
-#include "ui/ticks/SettingsProblemReport.h"
+#include "ui/notices/SettingsProblemReport.h"
 #include "ui/ticks/TickSources.h"
 #include "ui/windows/Windows.h"
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "model/Signal.h"
-#include "tracking/TForm1.h"
+#include "tracking/Tracker.h"
 #include "ui/ticks/MainTimers.h"
 
 namespace minzaro::ui {

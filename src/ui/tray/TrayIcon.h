@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/MainForm.h"
+#include "model/MainWindowFields.h"
 #include "model/Signal.h"
 
 namespace minzaro::ui {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/AutostartEntry.h"
+#include "platform/linux/desktop/AutostartEntry.h"
 
 namespace minzaro::ui {
 

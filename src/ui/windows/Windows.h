@@ -5,13 +5,13 @@
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
 #include "ui/windows/QtUserInterface.h"
-#include "ui/windows/Unit2.h"
-#include "ui/windows/Unit3.h"
-#include "ui/windows/Unit4.h"
-#include "ui/windows/Unit5.h"
-#include "ui/windows/Unit6.h"
-#include "ui/windows/Unit7.h"
-#include "ui/windows/unit1.h"
+#include "ui/windows/HelpWindow.h"
+#include "ui/windows/GenericDialog.h"
+#include "ui/windows/TimeLimitWindow.h"
+#include "ui/windows/TariffWindow.h"
+#include "ui/windows/TrafficLimitWindow.h"
+#include "ui/windows/BillingWindow.h"
+#include "ui/windows/MainWindow.h"
 
 namespace minzaro::ui {
 

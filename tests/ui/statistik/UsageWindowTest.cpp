@@ -24,7 +24,7 @@
 #include "fakes/TempDir.h"
 #include "ui/statistik/UsageModule.h"
 #include "ui/statistik/UsageWindowDataOf.h"
-#include "ui/windows/unit1.h"
+#include "ui/windows/MainWindow.h"
 #include "usage/LogCsv.h"
 #include "usage/UsageTexts.h"
 

@@ -14,7 +14,7 @@
 #include "ui/tray/ProgramIcon.h"
 #include "ui/tray/TrayIcon.h"
 #include "ui/windows/Bind.h"
-#include "ui/windows/unit1.h"
+#include "ui/windows/MainWindow.h"
 
 namespace minzaro::test {
 namespace {

@@ -8,11 +8,11 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "fakes/Rig.h"
-#include "tariffs/TAboutBox2.h"
+#include "tariffs/TariffDialog.h"
 #include "ui/windows/Bind.h"
-#include "ui/windows/Unit4.h"
-#include "ui/windows/Unit5.h"
-#include "ui/windows/unit1.h"
+#include "ui/windows/TimeLimitWindow.h"
+#include "ui/windows/TariffWindow.h"
+#include "ui/windows/MainWindow.h"
 
 namespace minzaro::test {
 

@@ -30,7 +30,7 @@
 #include "log/StoredLog.h"
 #include "log/Windows1252.h"
 #include "ui/LiveProgram.h"
-#include "ui/windows/unit1.h"
+#include "ui/windows/MainWindow.h"
 
 namespace minzaro::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
-#include "limits/TrafficMeter.h"
+#include "tracking/TrafficMeter.h"
 #include "platform/NetnsTun.h"
 #include "platform/linux/links/LinuxInterfaceTable.h"
 
