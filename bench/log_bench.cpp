@@ -95,10 +95,10 @@ struct BenchLog {
         for (int i = 0; i < lines; ++i)
             log.push_back(entry(i));
         replaceFile(path, storedFormOf(log, ScrambleKeyOf(path)));
-        form.Edit1.setText(path);
-        state.ScrambleKey = ScrambleKeyOf(path);
+        form.logFileName.setText(path);
+        state.scrambleKey = ScrambleKeyOf(path);
     }
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     SilentUserInterface ui;
     LogFile file{form, state, ui};
@@ -108,16 +108,16 @@ void benchLoad(const std::filesystem::path& dir) {
     constexpr int kLines = 100000;
     const std::string path = (dir / "verbindungen.log").string();
     BenchLog bench(path, kLines);
-    MainForm& form = bench.form;
+    MainWindowFields& form = bench.form;
     TrackerState& state = bench.state;
     LogFile& log = bench.file;
-    const double load = secondsOf([&] { log.Laden1Click(); });
-    state.LogFileName = path;
-    const double save = secondsOf([&] { log.berechnen2Click(); });
+    const double load = secondsOf([&] { log.loadLog(); });
+    state.logFileName = path;
+    const double save = secondsOf([&] { log.saveLog(); });
     std::printf(
         "load of %d lines (%.1f MB): %.3f s  (memo %zu lines, list %zu rows; bar: under 1 s)\n",
-        kLines, double(std::filesystem::file_size(path)) / 1e6, load, form.Memo1.size(),
-        form.ListView1.size());
+        kLines, double(std::filesystem::file_size(path)) / 1e6, load, form.logLines.size(),
+        form.logRows.size());
     std::printf("save of the same log, whole:     %.3f s\n", save);
     std::filesystem::remove(path);
 }
@@ -130,7 +130,7 @@ void benchSaves(const std::filesystem::path& dir, int lines) {
     const std::string path = (dir / "verbindungen.log").string();
     const std::string marks = (dir / "einstellungen.conf").string();
     BenchLog bench(path, lines);
-    MainForm& form = bench.form;
+    MainWindowFields& form = bench.form;
     LogFile& file = bench.file;
     file.keepAppendMarks(
         [&](const std::string& mark) {
@@ -138,11 +138,11 @@ void benchSaves(const std::filesystem::path& dir, int lines) {
             return true;
         },
         {});
-    file.Laden1Click();
+    file.loadLog();
     std::vector<double> cpu, wall;
     for (int i = 0; i < 15; ++i) {
         const std::string line = entry(lines + i);
-        form.Memo1.add(line);
+        form.logLines.add(line);
         bool saved = false;
         wall.push_back(secondsOf(
             [&] { cpu.push_back(cpuSecondsOf([&] { saved = file.saveAutomatically(line); })); }));

@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
   MINZARO_SCREENSHOT="$PWD/docs/abrechnung.png" \
-  "$build/minzaro_tests" --gtest_also_run_disabled_tests --gtest_filter='Unit7.DISABLED_screenshot'
+  "$build/minzaro_tests" --gtest_also_run_disabled_tests --gtest_filter='BillingWindow.DISABLED_screenshot'

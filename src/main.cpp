@@ -24,12 +24,12 @@
 #include "tracking/ConnectionChoice.h"
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
-#include "ui/ticks/LogFolderWatch.h"
 #include "ui/notices/SettingsProblemReport.h"
-#include "ui/ticks/TickSources.h"
 #include "ui/notices/UsageWarningTimer.h"
 #include "ui/style/GermanQtTexts.h"
 #include "ui/style/ProgramStyle.h"
+#include "ui/ticks/LogFolderWatch.h"
+#include "ui/ticks/TickSources.h"
 #include "ui/windows/ConnectionsDialog.h"
 #include "ui/windows/QtUserInterface.h"
 #include "ui/windows/Windows.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
                                 ui::SettingsFileWatch::Source::of(settings.folderWatch()),
                                 {[&connection] { return connection.proxyWatchDescriptor(); },
                                  [&connection] { connection.takeProxyEvents(); }});
-    const ui::LogFolderWatch logFolder(windows.mainWindow().timers(), program.Form1);
+    const ui::LogFolderWatch logFolder(windows.mainWindow().timers(), program.tracker);
     connection.onProxyReadingEnded([&wakeTick] {
         if (wakeTick) wakeTick();
     });
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
                                    windows.mainWindow().timers());
     single.onShowWanted(
         [&windows] { windows.mainWindow().restoreFromTray(QSystemTrayIcon::Trigger); });
-    windows.show(program.Form1.startsMinimized());
+    windows.show(program.tracker.startsMinimized());
     // For bench/idle_cpu.sh: the moment the event loop first runs with the window shown.
     if (qEnvironmentVariableIsSet("MINZARO_REPORT_SHOWN")) {
         QTimer::singleShot(0, [] {

@@ -38,14 +38,14 @@ QImage picture(minzaro::ui::TrayIcon& tray) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
-    minzaro::MainForm form;
+    minzaro::MainWindowFields form;
     minzaro::ui::TrayIcon tray;
     tray.follow(form);
-    form.Label1.setText("Online");
-    form.Label20.setText("00:42:17");
-    form.Label26.setText("3.27 MByte");
+    form.connectionState.setText("Online");
+    form.onlineTime.setText("00:42:17");
+    form.trafficText.setText("3.27 MByte");
     const bool online = picture(tray).save(folder + QStringLiteral("/tray-online.png"));
-    form.Label1.setText("Offline");
+    form.connectionState.setText("Offline");
     const bool offline = picture(tray).save(folder + QStringLiteral("/tray-offline.png"));
     return online && offline ? 0 : 1;
 }

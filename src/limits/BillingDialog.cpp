@@ -6,7 +6,7 @@
 
 #include "log/BillingPeriod.h"
 #include "model/NumberReading.h"
-#include "model/Settings.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro {
 
@@ -19,79 +19,79 @@ const char* billingDayRefusal(std::string_view text) {
 
 BillingDialog::BillingDialog(SettingsStore& settings, UserInterface& ui, TrackerState& state)
     : settings_(settings), ui_(ui), state_(state) {
-    CheckBox1.onClick = [this] { showDayBox(); };
+    billingDayBox.onClick = [this] { showDayBox(); };
 }
 
 void BillingDialog::showDayBox() {
-    Edit1.setEnabled(CheckBox1.checked());
+    dayBox.setEnabled(billingDayBox.checked());
 }
 
-void BillingDialog::Timer1Timer() {
+void BillingDialog::timerStep() {
     if (loaded_) return;
     loaded_ = true;
-    Load();
+    load();
 }
 
-void BillingDialog::Load() {
+void BillingDialog::load() {
     const int day = billingDayOf(settings::read(settings_, settings::kBillingDay));
-    state_.BillingDay = static_cast<std::uint8_t>(day);
-    CheckBox1.setChecked(day > 0);
-    Edit1.setText(day > 0 ? std::to_string(day) : "1");
+    state_.billingDay = static_cast<std::uint8_t>(day);
+    billingDayBox.setChecked(day > 0);
+    dayBox.setText(day > 0 ? std::to_string(day) : "1");
     showDayBox();
-    CheckBox2.setChecked(settings::readFlag(settings_, settings::kCountSent));
-    ExactCount.setChecked(settings::readFlag(settings_, settings::kExactTraffic));
-    LoadHangUpSwitch();
+    countSentBox.setChecked(settings::readFlag(settings_, settings::kCountSent));
+    exactCountBox.setChecked(settings::readFlag(settings_, settings::kExactTraffic));
+    loadHangUpSwitch();
 }
 
-void BillingDialog::LoadHangUpSwitch() {
-    HangUpAtLimit.setChecked(settings::readFlag(settings_, settings::kTimeLimitHangUp));
+void BillingDialog::loadHangUpSwitch() {
+    hangUpBox.setChecked(settings::readFlag(settings_, settings::kTimeLimitHangUp));
 }
 
-void BillingDialog::OKButtonClick() {
-    if (CheckBox1.checked()) {
-        if (const char* refusal = billingDayRefusal(Edit1.text())) {
+void BillingDialog::okClicked() {
+    if (billingDayBox.checked()) {
+        if (const char* refusal = billingDayRefusal(dayBox.text())) {
             ui_.information(refusal);
-            DialogFailed = 1;
+            refused = true;
             return;
         }
     }
-    const int day = CheckBox1.checked() ? readInteger(Edit1.text()).value : 0;
+    const int day = billingDayBox.checked() ? readInteger(dayBox.text()).value : 0;
     // Off is stored only where on was stored before: until the user switches a
     // value on, the settings file does not hear of it.
-    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<settings::Assignment> values;
     const std::optional<std::string> storedDay = settings::find(settings_, settings::kBillingDay);
     const std::string dayText = day > 0 ? std::to_string(day) : std::string();
     if (storedDay ? *storedDay != dayText : day > 0)
-        values.emplace_back(settings::kBillingDay.key, dayText);
+        values.emplace_back(settings::kBillingDay, dayText);
     auto flagChange = [&](const settings::FlagSetting& setting, bool on) {
         const std::optional<std::string> stored = settings::find(settings_, setting);
         const std::string text = settings::flagText(on);
-        if (stored ? *stored != text : on) values.emplace_back(setting.key, text);
+        if (stored ? *stored != text : on) values.emplace_back(setting, on);
     };
-    flagChange(settings::kCountSent, CheckBox2.checked());
-    flagChange(settings::kExactTraffic, ExactCount.checked());
+    flagChange(settings::kCountSent, countSentBox.checked());
+    flagChange(settings::kExactTraffic, exactCountBox.checked());
     const std::optional<std::string> storedHangUp =
         settings::find(settings_, settings::kTimeLimitHangUp);
-    const bool hangUp = HangUpAtLimit.checked();
+    const bool hangUp = hangUpBox.checked();
     if (storedHangUp ? settings::isOn(*storedHangUp) != hangUp : hangUp)
-        values.emplace_back(settings::kTimeLimitHangUp.key, settings::flagText(hangUp));
-    if (!values.empty()) settings_.write(values);
-    state_.BillingDay = static_cast<std::uint8_t>(day);
-    Edit1.setText(day > 0 ? std::to_string(day) : Edit1.text());
-    DialogConfirmed = 1;
+        values.emplace_back(settings::kTimeLimitHangUp, hangUp);
+    if (!values.empty()) settings::write(settings_, values);
+    state_.billingDay = static_cast<std::uint8_t>(day);
+    dayBox.setText(day > 0 ? std::to_string(day) : dayBox.text());
+    confirmed = true;
 }
 
-void BillingDialog::Button1Click() {
-    Load();
+void BillingDialog::cancelClicked() {
+    load();
 }
 
-void Abrechnung1Click(BillingDialog& dialog, UserInterface& ui) {
-    dialog.LoadHangUpSwitch();
+void showBillingDialog(BillingDialog& dialog, UserInterface& ui) {
+    dialog.loadHangUpSwitch();
     do {
-        dialog.DialogFailed = 0;
-        dialog.DialogConfirmed = 0;
+        dialog.refused = false;
+        dialog.confirmed = false;
         ui.showModal(dialog);
-    } while (dialog.DialogFailed == 1);
+    } while (dialog.refused);
 }
 
 }  // namespace minzaro

@@ -24,24 +24,24 @@ public:
     BillingDialog(const BillingDialog&) = delete;
     BillingDialog& operator=(const BillingDialog&) = delete;
 
-    CheckField CheckBox1;   // "Abrechnungstag verwenden"
-    TextField Edit1;        // the day, 1 to 31
-    CheckField CheckBox2;   // "Gesendete Daten mitzählen"
-    CheckField ExactCount;  // "Traffic genau zählen (1 KByte = 1024 Bytes)"
+    CheckField billingDayBox;  // "Abrechnungstag verwenden"
+    TextField dayBox;          // the day, 1 to 31
+    CheckField countSentBox;   // "Gesendete Daten mitzählen"
+    CheckField exactCountBox;  // "Traffic genau zählen (1 KByte = 1024 Bytes)"
     // "Bei Erreichen eines Limits die Verbindung trennen": the one hang-up flag of both
     // limits, which the time dialog's hidden box holds as well.
-    CheckField HangUpAtLimit;
+    CheckField hangUpBox;
 
     // Runs from program start, shown or not: loads the stored values once.
-    void Timer1Timer();
-    void OKButtonClick();
-    void Button1Click();  // "Abbrechen": the stored values come back
-    void Load();
+    void timerStep();
+    void okClicked();
+    void cancelClicked();  // "Abbrechen": the stored values come back
+    void load();
     // The hang-up switch as stored now: the time dialog and a hand edit change it too.
-    void LoadHangUpSwitch();
+    void loadHangUpSwitch();
 
-    std::uint8_t DialogConfirmed = 0;
-    std::uint8_t DialogFailed = 0;
+    bool confirmed = false;  // the last OK was accepted
+    bool refused = false;    // the last OK was refused: the menu shows the dialog again
 
 private:
     void showDayBox();
@@ -53,6 +53,6 @@ private:
 };
 
 // "Abr&echnung Einstellungen": shows the dialog until its input is accepted or dropped.
-void Abrechnung1Click(BillingDialog& dialog, UserInterface& ui);
+void showBillingDialog(BillingDialog& dialog, UserInterface& ui);
 
 }  // namespace minzaro

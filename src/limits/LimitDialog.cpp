@@ -5,63 +5,65 @@
 namespace minzaro {
 
 LimitDialog::LimitDialog(SettingsStore& settings, UserInterface& ui, const LimitDialogKind& kind,
-                         LimitFigures figures)
-    : settings_(settings), ui_(ui), kind_(kind), figures_(figures) {
-    CheckBox1.onClick = [this] { CheckBox1Click(); };
+                         Limit Limits::*which)
+    : settings_(settings), ui_(ui), kind_(kind), which_(which) {
+    functionBox.onClick = [this] { functionClicked(); };
 }
 
 std::int32_t limitOf(const std::string& text) {
     return readInteger(text).value;
 }
 
-void LimitDialog::Timer1Timer() {
-    if (figures_.load == kEdited) {
-        figures_.load = kIdle;
-    } else if (figures_.load == kLoadPending) {
-        figures_.load = kIdle;
-        LoadLimitSettings();
+void LimitDialog::timerStep() {
+    if (load == DialogLoad::Edited) {
+        load = DialogLoad::Idle;
+    } else if (load == DialogLoad::Pending) {
+        load = DialogLoad::Idle;
+        loadLimitSettings();
     }
 }
 
-void LimitDialog::CheckBox1Click() {
-    figures_.functionOn = CheckBox1.checked() ? 1 : 0;
+void LimitDialog::functionClicked() {
+    limit().functionOn = functionBox.checked();
     markEdited();
 }
 
 void LimitDialog::markEdited() {
-    figures_.load = kEdited;
+    load = DialogLoad::Edited;
 }
 
-void LimitDialog::LoadLimitSettings() {
+void LimitDialog::loadLimitSettings() {
     const StoredLimit stored = StoredLimit::read(settings_, kind_.names);
-    figures_.text = stored.number;
-    figures_.limit = limitOf(figures_.text);
-    figures_.state = kind_.refusal(figures_.text) ? LimitState::Invalid : LimitState::Valid;
-    CheckBox1.setChecked(stored.functionOn);
-    CheckBox2.setChecked(stored.hangUp);
-    Edit1.setText(figures_.text);
+    Limit& limit = this->limit();
+    limit.text = stored.number;
+    limit.value = limitOf(limit.text);
+    limit.state = kind_.refusal(limit.text) ? LimitState::Invalid : LimitState::Valid;
+    functionBox.setChecked(stored.functionOn);
+    hangUpBox.setChecked(stored.hangUp);
+    limitBox.setText(limit.text);
 }
 
 void LimitDialog::storeSettings() {
-    StoredLimit::write(settings_, kind_.names, Edit1, CheckBox1, CheckBox2);
+    StoredLimit::write(settings_, kind_.names, limitBox, functionBox, hangUpBox);
 }
 
 void LimitDialog::confirm() {
-    if (const char* refusal = kind_.refusal(Edit1.text())) {
+    if (const char* refusal = kind_.refusal(limitBox.text())) {
         ui_.information(refusal);
-        figures_.failed = 1;
+        refused = true;
         return;
     }
     storeSettings();
-    figures_.limit = limitOf(Edit1.text());
-    figures_.state = LimitState::Valid;
-    figures_.confirmed = 1;
-    figures_.alarmFired = 0;
+    Limit& limit = this->limit();
+    limit.value = limitOf(limitBox.text());
+    limit.state = LimitState::Valid;
+    confirmed = true;
+    limit.alarmFired = false;
 }
 
-void LimitDialog::runMenu(std::uint8_t& limitOn, SettingsStore& settings, UserInterface& ui) {
-    runLimitMenu({*this, figures_.failed, figures_.confirmed, figures_.functionOn, limitOn,
-                  kind_.settingOn, kind_.onText, kind_.offText},
+void LimitDialog::runMenu(SettingsStore& settings, UserInterface& ui) {
+    runLimitMenu({*this, refused, confirmed, limit().functionOn, limit().on, kind_.watchOn,
+                  kind_.onText, kind_.offText},
                  settings, ui);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "limits/LimitSettings.h"
+#include "limits/Limits.h"
 #include "model/Fields.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
@@ -16,23 +17,14 @@ namespace minzaro {
 struct LimitDialogKind {
     LimitSettingNames names;
     const char* (*refusal)(std::string_view text);  // why OK refuses a text, or nullptr
-    const char* settingOn;                          // the watch's stored on-flag
+    settings::FlagSetting watchOn;                  // the watch's stored on-flag
     const char* onText;
     const char* offText;
 };
 
-// The members in which a limit dialog keeps its limit. They carry each dialog's
-// own names, because the watch, the tick and the usage window read them by those.
-struct LimitFigures {
-    std::int32_t& limit;
-    LimitState& state;  // what the watch may judge
-    std::string& text;
-    std::uint8_t& functionOn;
-    std::uint8_t& alarmFired;
-    std::uint8_t& confirmed;
-    std::uint8_t& failed;
-    std::uint8_t& load;  // kIdle, kEdited or kLoadPending
-};
+// Where a limit dialog stands with its deferred load: not yet loaded, edited by the user
+// since the last timer step, or neither.
+enum class DialogLoad : std::uint8_t { Idle, Edited, Pending };
 
 // The limit a dialog holds for its stored or accepted number text: the integer
 // reading's value, the one it gives on an error included.
@@ -42,30 +34,38 @@ struct LimitFigures {
 // on, the hidden hang-up box, a deferred load, OK and "Abrechen".
 class LimitDialog : public ModalDialog {
 public:
-    static constexpr std::uint8_t kIdle = 0, kEdited = 1, kLoadPending = 2;
-
     LimitDialog(const LimitDialog&) = delete;
     LimitDialog& operator=(const LimitDialog&) = delete;
 
-    TextField Edit1{"1"};  // the limit's number
-    CheckField CheckBox1;  // "Funktion anschalten"
-    CheckField CheckBox2;  // "Verbindung Trennen?", hidden from the user
+    TextField limitBox{"1"};  // the limit's number
+    CheckField functionBox;   // "Funktion anschalten"
+    CheckField hangUpBox;     // "Verbindung Trennen?", hidden from the user
+
+    // The limits this dialog edits: the watch's, handed to it once both exist. Until
+    // then, and for a dialog alone, a value of its own.
+    void edit(Limits& limits) { limits_ = &limits; }
+    [[nodiscard]] Limit& limit() { return limits_->*which_; }
+    [[nodiscard]] const Limit& limit() const { return limits_->*which_; }
+    [[nodiscard]] Limits& limits() { return *limits_; }
 
     // Runs from program start, shown or not: loads the stored values once.
-    void Timer1Timer();
-    void CheckBox1Click();
+    void timerStep();
+    void functionClicked();
     // The limit is the stored one, not whatever the box holds while the user types:
     // an emptied box would otherwise fire the alarm, and hang up, before OK.
-    void LoadLimitSettings();
+    void loadLimitSettings();
 
     // The menu command: shows the dialog until its input is accepted or dropped,
     // then switches the watch on or off and stores that.
-    void runMenu(std::uint8_t& limitOn, SettingsStore& settings, UserInterface& ui);
+    void runMenu(SettingsStore& settings, UserInterface& ui);
+
+    DialogLoad load = DialogLoad::Pending;
+    bool confirmed = false;  // the last OK was accepted
+    bool refused = false;    // the last OK was refused: the menu shows the dialog again
 
 protected:
-    // figures must name members of the derived dialog; they are not read here.
     LimitDialog(SettingsStore& settings, UserInterface& ui, const LimitDialogKind& kind,
-                LimitFigures figures);
+                Limit Limits::*which);
 
     void markEdited();
     void storeSettings();
@@ -77,7 +77,9 @@ private:
     SettingsStore& settings_;
     UserInterface& ui_;
     const LimitDialogKind& kind_;
-    LimitFigures figures_;
+    Limit Limits::*which_;
+    Limits own_;
+    Limits* limits_ = &own_;
 };
 
 }  // namespace minzaro

@@ -1,39 +1,39 @@
 #include "limits/LimitSettings.h"
 
-#include "model/Settings.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro {
 
 StoredLimit StoredLimit::read(SettingsStore& settings, const LimitSettingNames& names) {
     StoredLimit stored;
-    stored.number = settings.read(names.number);
-    stored.functionOn = settings::isOn(settings.read(names.functionOn));
-    stored.hangUp = settings::isOn(settings.read(names.hangUp));
+    stored.number = settings::read(settings, names.number);
+    stored.functionOn = settings::readFlag(settings, names.functionOn);
+    stored.hangUp = settings::readFlag(settings, names.hangUp);
     return stored;
 }
 
 void StoredLimit::write(SettingsStore& settings, const LimitSettingNames& names,
                         const TextField& number, const CheckField& functionOn,
                         const CheckField& hangUp) {
-    settings.write({{names.number, number.text()},
-                    {names.functionOn, settings::flagText(functionOn.checked())},
-                    {names.hangUp, settings::flagText(hangUp.checked())}});
+    settings::write(settings, {{names.number, number.text()},
+                               {names.functionOn, functionOn.checked()},
+                               {names.hangUp, hangUp.checked()}});
 }
 
 void runLimitMenu(const LimitMenu& menu, SettingsStore& settings, UserInterface& ui) {
     do {
-        menu.failed = 0;
-        menu.confirmed = 0;
+        menu.refused = false;
+        menu.confirmed = false;
         ui.showModal(menu.dialog);
-    } while (menu.failed == 1);
-    if (menu.confirmed != 1) return;
-    if (menu.functionOn == 1) {
-        settings.write(menu.settingName, settings::flagText(true));
-        menu.limitOn = 1;
+    } while (menu.refused);
+    if (!menu.confirmed) return;
+    if (menu.functionOn) {
+        settings::write(settings, menu.watchOn, true);
+        menu.limitOn = true;
         ui.information(menu.onText);
     } else {
-        menu.limitOn = 0;
-        settings.write(menu.settingName, settings::flagText(false));
+        menu.limitOn = false;
+        settings::write(settings, menu.watchOn, false);
         ui.information(menu.offText);
     }
 }

@@ -4,22 +4,19 @@
 
 #include <cstdint>
 
+#include "limits/Limits.h"
 #include "model/Fields.h"
+#include "model/Settings.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
 
 namespace minzaro {
 
-// What the limit watch may judge. A limit is known only once its dialog has
-// loaded it, and only a stored text that the dialog's OK would accept is a limit:
-// an empty, negative or garbled value leaves the limit off rather than at 0.
-enum class LimitState : std::uint8_t { NotLoaded, Valid, Invalid };
-
 // The names under which a limit dialog keeps its number and its two boxes.
 struct LimitSettingNames {
-    const char* number;
-    const char* functionOn;
-    const char* hangUp;
+    settings::NumberSetting number;
+    settings::FlagSetting functionOn;
+    settings::FlagSetting hangUp;
 };
 
 // A limit dialog's stored values, read in one go so that a store that fails
@@ -38,11 +35,11 @@ struct StoredLimit {
 // What a limit dialog's menu command needs to know of its dialog and its watch.
 struct LimitMenu {
     ModalDialog& dialog;
-    std::uint8_t& failed;            // set by a refused OK: show the dialog again
-    std::uint8_t& confirmed;         // set by an accepted OK
-    const std::uint8_t& functionOn;  // the dialog's "Funktion anschalten"
-    std::uint8_t& limitOn;           // the watch's on-flag
-    const char* settingName;         // "zeit-aktiv" or "traffic-aktiv"
+    bool& refused;                  // set by a refused OK: show the dialog again
+    bool& confirmed;                // set by an accepted OK
+    const bool& functionOn;         // the dialog's "Funktion anschalten"
+    bool& limitOn;                  // the watch's on-flag
+    settings::FlagSetting watchOn;  // "zeit-aktiv" or "traffic-aktiv"
     const char* onText;
     const char* offText;
 };

@@ -5,6 +5,7 @@
 
 #include "log/LogEntry.h"
 #include "model/NumberReading.h"
+#include "model/TextForms.h"
 
 namespace minzaro {
 
@@ -36,28 +37,28 @@ void LimitWatch::check() {
     // shown below runs the next second's check under it.
     showAnsweredAlarms();
     // A new billing period starts the limits afresh, as the provider does.
-    const std::string period = billingPeriodOf(state_.DateText, state_.BillingDay).identity();
+    const std::string period = billingPeriodOf(state_.dateText, state_.billingDay).identity();
     if (period != periodSeen_) {
         if (!periodSeen_.empty() && !period.empty()) {
-            timeDialog_.TimeAlarmFired = 0;
-            trafficDialog_.TrafficAlarmFired = 0;
+            limits_.time.alarmFired = false;
+            limits_.traffic.alarmFired = false;
         }
         periodSeen_ = period;
     }
-    if (state_.TrafficLimitOn == 1) trafficCheck();
-    if (state_.TimeLimitOn == 1) timeCheck();
+    if (limits_.traffic.on) trafficCheck();
+    if (limits_.time.on) timeCheck();
     holdLimit();
 }
 
 // The clock and the traffic total keep a closed connection's values until the next
 // one opens, and that connection is in the log by then: they count only while open.
 const LimitWatch::LogSums& LimitWatch::logSums() const {
-    const BillingPeriod period = billingPeriodOf(state_.DateText, state_.BillingDay);
+    const BillingPeriod period = billingPeriodOf(state_.dateText, state_.billingDay);
     const std::string periodId = period.identity();
-    const std::uint64_t revision = form_.Memo1.revision();
+    const std::uint64_t revision = form_.logLines.revision();
     if (sums_.valid && sums_.revision == revision && sums_.period == periodId) return sums_;
     // A line added to the memo adds its own figures; anything else counts afresh.
-    if (!sums_.valid || sums_.period != periodId || sums_.resets != form_.Memo1.resets() ||
+    if (!sums_.valid || sums_.period != periodId || sums_.resets != form_.logLines.resets() ||
         sums_.lines > log_.size())
         sums_ = LogSums{};
     for (std::size_t i = sums_.lines; i < log_.size(); ++i) {
@@ -68,27 +69,27 @@ const LimitWatch::LogSums& LimitWatch::logSums() const {
     sums_.valid = true;
     sums_.revision = revision;
     sums_.lines = log_.size();
-    sums_.resets = form_.Memo1.resets();
+    sums_.resets = form_.logLines.resets();
     sums_.period = periodId;
     return sums_;
 }
 
 bool LimitWatch::openEntryCounts() const {
-    if (state_.EntryOpen != 1) return false;
-    if (state_.BillingDay == 0) return true;
-    return billingPeriodOf(state_.DateText, state_.BillingDay)
-        .holdsDate(LogEntry::parse(form_.Edit3.text()).date);
+    if (!state_.entryOpen) return false;
+    if (state_.billingDay == 0) return true;
+    return billingPeriodOf(state_.dateText, state_.billingDay)
+        .holdsDate(entryDateOf(state_.openEntry));
 }
 
 long double LimitWatch::trafficTotal() const {
     long double sum = logSums().counted.kbyte;
-    if (openEntryCounts()) sum += state_.TrafficTotal;
+    if (openEntryCounts()) sum += state_.trafficTotal;
     return sum;
 }
 
 std::int64_t LimitWatch::minutesTotal() const {
     std::int64_t total = logSums().counted.totalMinutes();
-    if (openEntryCounts()) total += state_.ClockMinutes + std::int64_t{state_.ClockHours} * 60;
+    if (openEntryCounts()) total += state_.clockMinutes + std::int64_t{state_.clockHours} * 60;
     return total;
 }
 
@@ -102,7 +103,7 @@ bool LimitWatch::mayJudge(LimitState limit, bool& said, int panel, const char* o
         return true;
     }
     if (limit == LimitState::Invalid) {
-        form_.StatusBar1.setPanel(panel, offText);
+        form_.statusBar.setPanel(panel, offText);
         if (!said) {
             said = true;  // first: the timers keep ticking under the box
             ui_.information(invalidText);
@@ -113,52 +114,49 @@ bool LimitWatch::mayJudge(LimitState limit, bool& said, int panel, const char* o
 
 bool LimitWatch::trafficReached() const {
     // In 64 bits: a limit of 2097152 MByte or more must not wrap to a negative one.
-    const auto limit =
-        static_cast<long double>(std::int64_t{trafficDialog_.TrafficLimitMByte} * 1024);
+    const auto limit = static_cast<long double>(std::int64_t{limits_.traffic.value} * 1024);
     return limit <= trafficTotal();
 }
 
 bool LimitWatch::timeReached() const {
-    const std::int64_t threshold =
-        std::int64_t{timeDialog_.TimeLimitHours} * 60 - kTimeWarningMinutes;
+    const std::int64_t threshold = std::int64_t{limits_.time.value} * 60 - kTimeWarningMinutes;
     return minutesTotal() >= threshold;
 }
 
 void LimitWatch::trafficCheck() {
-    if (!mayJudge(trafficDialog_.TrafficLimitState, trafficInvalidSaid_, 1,
-                  "Traffic-Funktion ist Aus", kInvalidMByte)) {
+    if (!mayJudge(limits_.traffic.state, trafficInvalidSaid_, 1, "Traffic-Funktion ist Aus",
+                  kInvalidMByte)) {
         return;
     }
-    if (trafficReached() && trafficDialog_.TrafficAlarmFired == 0) {
-        alarm(trafficDialog_.TrafficAlarmFired, kTrafficTexts);
+    if (trafficReached() && !limits_.traffic.alarmFired) {
+        alarm(limits_.traffic.alarmFired, kTrafficTexts);
     }
-    form_.StatusBar1.setPanel(1, "Traffic-Funktion ist An");
+    form_.statusBar.setPanel(1, "Traffic-Funktion ist An");
 }
 
 void LimitWatch::timeCheck() {
-    if (!mayJudge(timeDialog_.TimeLimitState, timeInvalidSaid_, 0, "Zeitfunktion ist Aus",
-                  kInvalidHours)) {
+    if (!mayJudge(limits_.time.state, timeInvalidSaid_, 0, "Zeitfunktion ist Aus", kInvalidHours)) {
         return;
     }
-    if (timeReached() && timeDialog_.TimeAlarmFired == 0) {
-        alarm(timeDialog_.TimeAlarmFired, kTimeTexts);
+    if (timeReached() && !limits_.time.alarmFired) {
+        alarm(limits_.time.alarmFired, kTimeTexts);
     }
-    form_.StatusBar1.setPanel(0, "Zeitfunktion ist An");
+    form_.statusBar.setPanel(0, "Zeitfunktion ist An");
 }
 
 // The entry's date and start tell one connection from the next; none while offline.
 std::string LimitWatch::connectionUnderWay() const {
-    if (state_.EntryOpen != 1) return {};
-    return form_.Edit3.text();
+    if (!state_.entryOpen) return {};
+    return state_.openEntry;
 }
 
-void LimitWatch::alarm(std::uint8_t& fired, const LimitTexts& texts) {
+void LimitWatch::alarm(bool& fired, const LimitTexts& texts) {
     // Set first: the timers keep ticking under the message box, and a nested check
     // must not raise the same alarm again.
-    fired = 1;
+    fired = true;
     sound_.play("alarm.wav");
     const std::string connection = connectionUnderWay();
-    if (timeDialog_.HangUpOnLimit != 1 || connection.empty()) {
+    if (!limits_.hangUp || connection.empty()) {
         ui_.information(texts.reached);
         return;
     }
@@ -192,12 +190,10 @@ void LimitWatch::showAnsweredAlarms() {
 
 void LimitWatch::holdLimit() {
     const LimitTexts* over = nullptr;
-    if (timeDialog_.HangUpOnLimit == 1) {
-        if (state_.TrafficLimitOn == 1 && trafficDialog_.TrafficLimitState == LimitState::Valid &&
-            trafficReached())
+    if (limits_.hangUp) {
+        if (limits_.traffic.on && limits_.traffic.state == LimitState::Valid && trafficReached())
             over = &kTrafficTexts;
-        else if (state_.TimeLimitOn == 1 && timeDialog_.TimeLimitState == LimitState::Valid &&
-                 timeReached())
+        else if (limits_.time.on && limits_.time.state == LimitState::Valid && timeReached())
             over = &kTimeTexts;
     }
     if (over == nullptr) {
@@ -218,7 +214,7 @@ void LimitWatch::holdLimit() {
         holdAnswers_->pop_front();
         holdAnswered(ended);
     }
-    if (!hold_.lastText.empty()) form_.StatusBar1.setPanel(over->panel, hold_.lastText);
+    if (!hold_.lastText.empty()) form_.statusBar.setPanel(over->panel, hold_.lastText);
     const std::string connection = connectionUnderWay();
     if (connection.empty() || connection == hold_.connection) return;
     hold_.connection = connection;
@@ -237,7 +233,7 @@ void LimitWatch::holdAnswered(bool ended) {
     std::string notice;
     if (ended) {
         ++hold_.ended;
-        hold_.lastText = limit + " erreicht: Verbindung um " + state_.TimeText + " getrennt";
+        hold_.lastText = limit + " erreicht: Verbindung um " + state_.timeText + " getrennt";
         if (hold_.ended > 1) hold_.lastText += " (" + std::to_string(hold_.ended) + " Mal)";
         if (!hold_.noticeGiven) {
             hold_.noticeGiven = true;

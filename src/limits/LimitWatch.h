@@ -11,8 +11,7 @@
 #include "log/LimitSums.h"
 #include "log/LogFigures.h"
 
-#include "limits/TimeLimitDialog.h"
-#include "limits/TrafficLimitDialog.h"
+#include "limits/Limits.h"
 #include "model/MainWindowFields.h"
 #include "model/TrackerState.h"
 #include "platform/HangUp.h"
@@ -22,7 +21,7 @@
 
 namespace minzaro {
 
-// The traffic and the time check, the first work of every Timer2 tick. Each limit
+// The traffic and the time check, the first work of every second. Each limit
 // covers the whole log plus the connection in progress; with a billing day, only
 // the lines of the current billing period, and a new period re-arms both alarms.
 //
@@ -31,22 +30,19 @@ namespace minzaro {
 // (a raised limit, a new period, another log) or hanging up is switched off.
 class LimitWatch {
 public:
-    LimitWatch(MainForm& form, const LogFigures& log, TrackerState& state, TAboutBox1& timeDialog,
-               TAboutBox3& trafficDialog, HangUp& hangUp, Sound& sound, UserInterface& ui)
-        : form_(form),
-          log_(log),
-          state_(state),
-          timeDialog_(timeDialog),
-          trafficDialog_(trafficDialog),
-          hangUp_(hangUp),
-          sound_(sound),
-          ui_(ui) {}
+    LimitWatch(MainWindowFields& form, const LogFigures& log, TrackerState& state, HangUp& hangUp,
+               Sound& sound, UserInterface& ui)
+        : form_(form), log_(log), state_(state), hangUp_(hangUp), sound_(sound), ui_(ui) {}
 
     // How long a limit's message waits for the hang-up's answer before it says that
     // the connection could not be ended.
     std::chrono::milliseconds answerWait{5000};
 
     void check();
+
+    // The limits judged: the dialogs load and edit them, the tick switches them on.
+    [[nodiscard]] Limits& limits() { return limits_; }
+    [[nodiscard]] const Limits& limits() const { return limits_; }
 
     // Where a hold tells that it ended a connection, without a box: the desktop's
     // notification and its fallbacks. Without one, only the status bar says it.
@@ -103,7 +99,7 @@ private:
 
     void trafficCheck();
     void timeCheck();
-    void alarm(std::uint8_t& fired, const LimitTexts& texts);
+    void alarm(bool& fired, const LimitTexts& texts);
     [[nodiscard]] bool trafficReached() const;
     [[nodiscard]] bool timeReached() const;
     [[nodiscard]] std::string connectionUnderWay() const;
@@ -113,11 +109,10 @@ private:
     [[nodiscard]] bool mayJudge(LimitState limit, bool& said, int panel, const char* offText,
                                 const char* invalidText);
 
-    MainForm& form_;
+    MainWindowFields& form_;
     const LogFigures& log_;
     TrackerState& state_;
-    TAboutBox1& timeDialog_;
-    TAboutBox3& trafficDialog_;
+    Limits limits_;
     HangUp& hangUp_;
     Sound& sound_;
     UserInterface& ui_;

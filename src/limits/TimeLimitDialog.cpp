@@ -1,16 +1,15 @@
 #include "limits/TimeLimitDialog.h"
 
 #include "model/NumberReading.h"
-#include "model/Settings.h"
-#include "model/SettingsKeys.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro {
 
 namespace {
 constexpr LimitDialogKind kTimeLimit{
-    {keys::kTimeLimitHours, keys::kTimeLimitFunction, keys::kTimeLimitHangUp},
+    {settings::kTimeLimitHours, settings::kTimeLimitFunction, settings::kTimeLimitHangUp},
     hoursRefusal,
-    keys::kTimeLimitOn,
+    settings::kTimeLimitOn,
     "Zeitfunktion ist jetz Aktiv.",
     "Zeitfunktion ist jetz aus."};
 }  // namespace
@@ -26,51 +25,47 @@ const char* hoursRefusal(std::string_view text) {
 }
 
 std::int32_t storedTimeLimitHours(SettingsStore& settings) {
-    return limitOf(settings.read(kTimeLimit.names.number));
+    return limitOf(settings::read(settings, kTimeLimit.names.number));
 }
 
-TAboutBox1::TAboutBox1(SettingsStore& settings, UserInterface& ui)
-    : LimitDialog(settings, ui, kTimeLimit,
-                  {TimeLimitHours, TimeLimitState, TimeLimitText, TimeFunctionOn, TimeAlarmFired,
-                   TimeDialogConfirmed, TimeDialogFailed, TimeDialogLoad}),
-      settings_(settings) {
-    Edit1.onChange = [this] { Edit1Change(); };
-    CheckBox2.onClick = [this] { CheckBox2Click(); };
+TimeLimitDialog::TimeLimitDialog(SettingsStore& settings, UserInterface& ui)
+    : LimitDialog(settings, ui, kTimeLimit, &Limits::time), settings_(settings) {
+    limitBox.onChange = [this] { hoursChanged(); };
+    hangUpBox.onClick = [this] { hangUpClicked(); };
 }
 
-void TAboutBox1::Timer1Timer() {
-    LimitDialog::Timer1Timer();
+void TimeLimitDialog::timerStep() {
+    LimitDialog::timerStep();
     followHangUpFlag();
 }
 
-void TAboutBox1::followHangUpFlag() {
+void TimeLimitDialog::followHangUpFlag() {
     // Before the first load the load itself sets the box.
-    if (TimeDialogLoad == kLoadPending) return;
+    if (load == DialogLoad::Pending) return;
     const bool stored = settings::readFlag(settings_, settings::kTimeLimitHangUp);
-    if (stored == CheckBox2.checked()) return;
+    if (stored == hangUpBox.checked()) return;
     // Not the user's edit: the deferred load's state stays as it was.
-    const std::uint8_t load = TimeDialogLoad;
-    CheckBox2.setChecked(stored);
-    TimeDialogLoad = load;
+    const DialogLoad before = load;
+    hangUpBox.setChecked(stored);
+    load = before;
 }
 
-void TAboutBox1::OKButtonClick() {
+void TimeLimitDialog::okClicked() {
     followHangUpFlag();
     confirm();
 }
 
-void TAboutBox1::CheckBox2Click() {
-    HangUpOnLimit = CheckBox2.checked() ? 1 : 0;
+void TimeLimitDialog::hangUpClicked() {
+    limits().hangUp = hangUpBox.checked();
     markEdited();
 }
 
-void TAboutBox1::Edit1Change() {
+void TimeLimitDialog::hoursChanged() {
     markEdited();
 }
 
-void ZeitlimitEinstellungen1Click(TAboutBox1& dialog, TrackerState& state, SettingsStore& settings,
-                                  UserInterface& ui) {
-    dialog.runMenu(state.TimeLimitOn, settings, ui);
+void showTimeLimitDialog(TimeLimitDialog& dialog, SettingsStore& settings, UserInterface& ui) {
+    dialog.runMenu(settings, ui);
 }
 
 }  // namespace minzaro

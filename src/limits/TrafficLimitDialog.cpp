@@ -1,15 +1,15 @@
 #include "limits/TrafficLimitDialog.h"
 
 #include "model/NumberReading.h"
-#include "model/SettingsKeys.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro {
 
 namespace {
 constexpr LimitDialogKind kTrafficLimit{
-    {keys::kTrafficLimitMByte, keys::kTrafficLimitFunction, keys::kTrafficLimitHangUp},
+    {settings::kTrafficLimitMByte, settings::kTrafficLimitFunction, settings::kTrafficLimitHangUp},
     mbyteRefusal,
-    keys::kTrafficLimitOn,
+    settings::kTrafficLimitOn,
     "Traffic-Funktion ist jetz Aktiv.",
     "Traffic-Funktion ist jetz aus."};
 }  // namespace
@@ -25,18 +25,15 @@ const char* mbyteRefusal(std::string_view text) {
 }
 
 std::int32_t storedTrafficLimitMByte(SettingsStore& settings) {
-    return limitOf(settings.read(kTrafficLimit.names.number));
+    return limitOf(settings::read(settings, kTrafficLimit.names.number));
 }
 
-TAboutBox3::TAboutBox3(SettingsStore& settings, UserInterface& ui)
-    : LimitDialog(
-          settings, ui, kTrafficLimit,
-          {TrafficLimitMByte, TrafficLimitState, TrafficLimitText, TrafficFunctionOn,
-           TrafficAlarmFired, TrafficDialogConfirmed, TrafficDialogFailed, TrafficDialogLoad}) {}
+TrafficLimitDialog::TrafficLimitDialog(SettingsStore& settings, UserInterface& ui)
+    : LimitDialog(settings, ui, kTrafficLimit, &Limits::traffic) {}
 
-void rafficEinstellungen1Click(TAboutBox3& dialog, TrackerState& state, SettingsStore& settings,
-                               UserInterface& ui) {
-    dialog.runMenu(state.TrafficLimitOn, settings, ui);
+void showTrafficLimitDialog(TrafficLimitDialog& dialog, SettingsStore& settings,
+                            UserInterface& ui) {
+    dialog.runMenu(settings, ui);
 }
 
 }  // namespace minzaro

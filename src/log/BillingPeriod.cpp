@@ -8,7 +8,7 @@
 #include "log/LogEntry.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
-#include "model/SettingsKeys.h"
+#include "model/Settings.h"
 
 namespace minzaro {
 
@@ -93,7 +93,7 @@ int billingDayOf(const std::string& text) {
 BillingDayReading readBillingDay(const std::string& text) {
     if (text.empty()) return {};
     if (const int day = billingDayOf(text); day > 0) return {day, {}};
-    return {0, "Der Wert \u201E" + text + "\u201C von \u201E" + keys::kBillingDay +
+    return {0, "Der Wert \u201E" + text + "\u201C von \u201E" + settings::kBillingDay.key +
                    "\u201C ist kein Tag des Monats von 1 bis 31. Die Abrechnungszeitr\u00E4ume "
                    "sind aus, bis er sich lesen l\u00E4sst: es z\u00E4hlt das ganze Protokoll."};
 }

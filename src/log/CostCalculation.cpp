@@ -19,15 +19,15 @@ bool StartInWindow(std::int64_t fromHours, std::int64_t fromMinutes, std::int64_
     return sinceFrom < length;
 }
 
-void Button1Click(MainForm& form, const LogFigures& log, TrackerState& state,
-                  const TariffTable& table) {
+void showCostFigures(MainWindowFields& form, const LogFigures& log, TrackerState& state,
+                     const TariffTable& table) {
     const CostTexts texts =
-        costTextsOf(costFiguresOf(log, std::nullopt, state.DateText, state.BillingDay, table));
-    form.Label9.setText(texts.hours);
-    form.Label10.setText(texts.amount);
-    form.Label7.setText(texts.average);
-    form.Label8.setText(texts.monthAverage);
-    if (texts.traffic) form.Label33.setText(*texts.traffic);
+        costTextsOf(costFiguresOf(log, std::nullopt, state.dateText, state.billingDay, table));
+    form.totalHours.setText(texts.hours);
+    form.totalCost.setText(texts.amount);
+    form.averageHours.setText(texts.average);
+    form.averageToMonthEnd.setText(texts.monthAverage);
+    if (texts.traffic) form.totalTraffic.setText(*texts.traffic);
 }
 
 }  // namespace minzaro

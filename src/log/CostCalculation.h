@@ -20,8 +20,8 @@ namespace minzaro {
                                  std::int64_t startHours, std::int64_t startMinutes);
 
 // "&Berechnen": hours, averages, amount and traffic of the memo's lines into the
-// "Verbrauch" labels. Today is state.DateText.
-void Button1Click(MainForm& form, const LogFigures& log, TrackerState& state,
-                  const TariffTable& table);
+// "Verbrauch" labels. Today is state.dateText.
+void showCostFigures(MainWindowFields& form, const LogFigures& log, TrackerState& state,
+                     const TariffTable& table);
 
 }  // namespace minzaro

@@ -33,11 +33,11 @@ struct CostFigures {
 // The figures as the labels show them. Below one KByte the traffic label keeps the
 // text it had, so there is no traffic text.
 struct CostTexts {
-    std::string average;                 // Label7
-    std::string monthAverage;            // Label8, in brackets
-    std::string hours;                   // Label9
-    std::string amount;                  // Label10
-    std::optional<std::string> traffic;  // Label33
+    std::string average;                 // "Durchschnit (h):"
+    std::string monthAverage;            // the same to the month's end, in brackets
+    std::string hours;                   // "Gesamt (h):"
+    std::string amount;                  // "Gesamt betrag:"
+    std::optional<std::string> traffic;  // "Traffic ca." of "Verbrauch"
 };
 
 // The figures of the lines of today's month (or, with a billing day, of its billing

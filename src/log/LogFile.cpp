@@ -124,9 +124,9 @@ bool LogFile::CheckLogFile(const std::string& name) {
     return false;
 }
 
-void LogFile::Laden1Click() {
-    state_.LogFileName = form_.Edit1.text();
-    const std::string& name = state_.LogFileName;
+void LogFile::loadLog() {
+    state_.logFileName = form_.logFileName.text();
+    const std::string& name = state_.logFileName;
     if (name.empty()) {
         ui_.error("Dateiname fehlt: Bitte geben Sie zuerst den Namen der Protokolldatei ein.");
         return;
@@ -135,13 +135,13 @@ void LogFile::Laden1Click() {
 }
 
 void LogFile::loadAutomatically() {
-    load(form_.Memo1.items());
+    load(form_.logLines.items());
 }
 
 void LogFile::load(std::vector<std::string> kept) {
     cutTornAppend();
     {
-        const std::string plain = readPlainText(state_.LogFileName);
+        const std::string plain = readPlainText(state_.logFileName);
         // Entries that no save brought to a file have no other copy: they stay.
         for (const auto& entry : unsaved_)
             addOnce(kept, entry);
@@ -154,42 +154,42 @@ void LogFile::load(std::vector<std::string> kept) {
     returnFreedMemory();
 }
 
-void LogFile::berechnen2Click() {
-    if (state_.LogFileName.empty()) {
+void LogFile::saveLog() {
+    if (state_.logFileName.empty()) {
         ui_.error("Dateiname fehlt.");
         return;
     }
     {
         // Another program's save between the check of the file and the rename would be lost.
-        const FileLock held(state_.LogFileName);
+        const FileLock held(state_.logFileName);
         if (!unread_.empty() && !takeInUnreadFile()) {
-            throw std::runtime_error("Die Datei " + state_.LogFileName +
+            throw std::runtime_error("Die Datei " + state_.logFileName +
                                      " wird nicht überschrieben, weil sie sich nicht lesen "
                                      "lässt. " +
                                      sentence(unread_));
         }
-        saveMemo();
+        saveLines();
     }
     unsaved_.clear();
     reportedSaveProblem_.clear();
 }
 
-void LogFile::Berechnen3Click() {
-    form_.Memo1.clear();
-    form_.ListView1.clear();
+void LogFile::newLog() {
+    form_.logLines.clear();
+    form_.logRows.clear();
     unsaved_.clear();
     added_.clear();
     replaceWhole_ = true;
 }
 
 void LogFile::listLoggedEntry() {
-    form_.ListView1.addLine(form_.Memo1, form_.Memo1.size() - 1, ListField::Reading::Logged);
+    form_.logRows.addLine(form_.logLines, form_.logLines.size() - 1, ListField::Reading::Logged);
 }
 
 void LogFile::AddItemToListView(const std::string& date, const std::string& start,
                                 const std::string& end, const std::string& duration,
                                 const std::string& traffic) {
-    form_.ListView1.add({date, start, end, duration, traffic});
+    form_.logRows.add({date, start, end, duration, traffic});
 }
 
 bool LogFile::saveAutomatically(const std::string& entry) {
@@ -204,7 +204,7 @@ bool LogFile::saveWaitingEntries() {
 
 bool LogFile::saveWaiting() {
     const auto unreadable = [this] {
-        reportSaveProblem("Die Verbindung wurde nicht in die Datei " + state_.LogFileName +
+        reportSaveProblem("Die Verbindung wurde nicht in die Datei " + state_.logFileName +
                           " gespeichert, weil sich die Datei nicht lesen lässt. " +
                           sentence(unread_) +
                           "\n\nDie Einträge bleiben in der Liste und werden gespeichert, sobald "
@@ -216,9 +216,9 @@ bool LogFile::saveWaiting() {
     try {
         // Held from the check of the file to its rename, as another program may save the
         // same log; released before a box shows.
-        const FileLock held(state_.LogFileName);
+        const FileLock held(state_.logFileName);
         unreadableFile = !unread_.empty() && !takeInUnreadFile();
-        if (!unreadableFile) saveMemo();
+        if (!unreadableFile) saveLines();
     } catch (const std::runtime_error& e) {
         unreadableFile = !unread_.empty();
         failure = e.what();
@@ -239,14 +239,14 @@ void LogFile::adoptWaitingEntries(const std::vector<std::string>& entries) {
     for (const auto& entry : entries) {
         addOnce(unsaved_, entry);
         addOnce(added_, entry);
-        if (form_.Memo1.holds(entry)) continue;
-        form_.Memo1.add(entry);
+        if (form_.logLines.holds(entry)) continue;
+        form_.logLines.add(entry);
         if (auto row = listRowOf(toWindows1252(entry))) {
             if (isAscii(entry))
-                form_.ListView1.addLine(form_.Memo1, form_.Memo1.size() - 1,
-                                        ListField::Reading::Loaded);
+                form_.logRows.addLine(form_.logLines, form_.logLines.size() - 1,
+                                      ListField::Reading::Loaded);
             else
-                form_.ListView1.add(*row);
+                form_.logRows.add(*row);
         }
     }
 }
@@ -260,9 +260,9 @@ void LogFile::noteAddedEntry(const std::string& entry) {
     addOnce(added_, entry);
 }
 
-void LogFile::loadMemoAutomatically() {
-    const std::string plain = readPlainText(state_.LogFileName);
-    form_.Memo1.assign(memoLinesOf(linesOf(plain)));
+void LogFile::loadLinesAutomatically() {
+    const std::string plain = readPlainText(state_.logFileName);
+    form_.logLines.assign(memoLinesOf(linesOf(plain)));
 }
 
 void LogFile::automaticLoadFailed(const std::string& reason) {
@@ -282,7 +282,7 @@ std::string LogFile::readPlainText(const std::string& name) {
             return {};
         }
         lastRead_ = hashOf(*stored);
-        std::string plain = plainTextOf(std::move(*stored), state_.ScrambleKey);
+        std::string plain = plainTextOf(std::move(*stored), state_.scrambleKey);
         if (!looksLikeLogText(plain) || !yieldsEntries(plain)) {
             throw std::runtime_error(
                 "Die Datei " + name +
@@ -299,11 +299,11 @@ std::string LogFile::readPlainText(const std::string& name) {
 bool LogFile::takeInUnreadFile() {
     std::string plain;
     try {
-        plain = readPlainText(state_.LogFileName);
+        plain = readPlainText(state_.logFileName);
     } catch (const std::runtime_error&) {
         return false;
     }
-    const std::vector<std::string> collected = form_.Memo1.items();
+    const std::vector<std::string> collected = form_.logLines.items();
     assignLog(linesOf(plain), collected);
     unread_.clear();
     knowFile(plain);
@@ -313,8 +313,8 @@ bool LogFile::takeInUnreadFile() {
 void LogFile::takeInChangedFile() {
     fileAsKnown_ = false;
     // Saved under another name than it was read from, the memo goes there whole.
-    if (replaceWhole_ || !known_ || knownName_ != state_.LogFileName) return;
-    const std::string& name = state_.LogFileName;
+    if (replaceWhole_ || !known_ || knownName_ != state_.logFileName) return;
+    const std::string& name = state_.logFileName;
     // The same file with the same size and times is as the program left it: no read.
     const auto identity = identityOf(name);
     // Gone: the save makes it anew.
@@ -343,11 +343,11 @@ void LogFile::takeInChangedFile() {
 void LogFile::knowFile(std::string_view plain) {
     known_ = lastRead_;
     knownIdentity_ = lastReadIdentity_;
-    knownName_ = state_.LogFileName;
+    knownName_ = state_.logFileName;
     // The memo copies the file when its first lines in stored form are the file's text
     // to the byte: no line left out by the load, none without its CR LF, none that
     // changes on its way to UTF-8 and back. Only then may new lines go after its end.
-    const auto& memo = form_.Memo1;
+    const auto& memo = form_.logLines;
     std::size_t line = 0;
     std::size_t at = 0;
     while (at < plain.size()) {
@@ -370,23 +370,23 @@ void LogFile::knowFile(std::string_view plain) {
     lastMirrored_ = line == 0 ? std::string() : std::string(memo.at(line - 1));
 }
 
-void LogFile::saveMemo() {
+void LogFile::saveLines() {
     takeInChangedFile();
     if (appendable())
-        appendMemo();
+        appendLines();
     else
-        writeMemo();
+        writeLines();
 }
 
 bool LogFile::appendable() const {
-    const auto& memo = form_.Memo1;
+    const auto& memo = form_.logLines;
     return keepMark_ && fileAsKnown_ && mirrored_ && !replaceWhole_ && unread_.empty() &&
-           knownName_ == state_.LogFileName && memo.size() >= *mirrored_ &&
+           knownName_ == state_.logFileName && memo.size() >= *mirrored_ &&
            (*mirrored_ == 0 || memo.at(*mirrored_ - 1) == lastMirrored_);
 }
 
-void LogFile::appendMemo() {
-    const auto& memo = form_.Memo1;
+void LogFile::appendLines() {
+    const auto& memo = form_.logLines;
     std::string bytes;
     for (std::size_t line = *mirrored_; line < memo.size(); ++line) {
         bytes += toWindows1252(memo.at(line));
@@ -396,24 +396,24 @@ void LogFile::appendMemo() {
         // Scrambled at the offsets the bytes take in the file, the file reads as if
         // written whole.
         const AppendMark mark{knownIdentity_.size, knownIdentity_.size + bytes.size(), *known_, 0};
-        scrambleBytes(bytes, mark.start, state_.ScrambleKey);
+        scrambleBytes(bytes, mark.start, state_.scrambleKey);
         const AppendMark done{mark.start, mark.end, mark.before, hashOf(bytes, mark.before)};
         // Kept before the first byte goes out: a power cut at any moment of the write
         // leaves the next load a mark that tells the torn addition from the rest.
         const std::string text = markText(done);
         if (text != keptMark_) {
             if (!keepMark_(text)) {
-                writeMemo();
+                writeLines();
                 return;
             }
             keptMark_ = text;
         }
-        knownIdentity_ = appendToFile(state_.LogFileName, knownIdentity_, bytes);
+        knownIdentity_ = appendToFile(state_.logFileName, knownIdentity_, bytes);
         known_ = done.whole;
     }
     mirrored_ = memo.size();
     lastMirrored_ = memo.size() == 0 ? std::string() : std::string(memo.at(memo.size() - 1));
-    knownName_ = state_.LogFileName;
+    knownName_ = state_.logFileName;
     added_.clear();
     replaceWhole_ = false;
 }
@@ -421,7 +421,7 @@ void LogFile::appendMemo() {
 void LogFile::cutTornAppend() {
     const auto mark = markOf(keptMark_);
     if (!mark) return;
-    const std::string& name = state_.LogFileName;
+    const std::string& name = state_.logFileName;
     const auto within = [&](std::uint64_t size) { return size > mark->start && size <= mark->end; };
     const auto identity = identityOf(name);
     if (!identity || !within(identity->size)) return;
@@ -481,21 +481,22 @@ void LogFile::assignLog(const std::vector<std::string_view>& storedLines,
                                          : ListField::storeRow(*store, *row));
         }
     }
-    form_.Memo1.assign(store, std::move(memo));
-    form_.ListView1.assign(std::move(store), std::move(rows));
+    form_.logLines.assign(store, std::move(memo));
+    form_.logRows.assign(std::move(store), std::move(rows));
     figures_.adopt();
 }
 
-void LogFile::writeMemo() {
+void LogFile::writeLines() {
     // A mark of an earlier addition must not cut into the new file at the next load.
     if (keepMark_ && !keptMark_.empty() && keepMark_({})) keptMark_.clear();
-    const std::string stored = storedFormOf(form_.Memo1.items(), state_.ScrambleKey);
-    knownIdentity_ = replaceFile(state_.LogFileName, stored);
+    const std::string stored = storedFormOf(form_.logLines.items(), state_.scrambleKey);
+    knownIdentity_ = replaceFile(state_.logFileName, stored);
     known_ = hashOf(stored);
-    knownName_ = state_.LogFileName;
-    mirrored_ = form_.Memo1.size();
-    lastMirrored_ = form_.Memo1.size() == 0 ? std::string()
-                                            : std::string(form_.Memo1.at(form_.Memo1.size() - 1));
+    knownName_ = state_.logFileName;
+    mirrored_ = form_.logLines.size();
+    lastMirrored_ = form_.logLines.size() == 0
+                        ? std::string()
+                        : std::string(form_.logLines.at(form_.logLines.size() - 1));
     added_.clear();
     replaceWhole_ = false;
 }

@@ -36,8 +36,8 @@ namespace minzaro {
 // added since go after them.
 class LogFile {
 public:
-    LogFile(MainForm& form, TrackerState& state, UserInterface& ui)
-        : form_(form), state_(state), ui_(ui), figures_(form.Memo1) {}
+    LogFile(MainWindowFields& form, TrackerState& state, UserInterface& ui)
+        : form_(form), state_(state), ui_(ui), figures_(form.logLines) {}
 
     // The figures of the memo's lines, worked out once for each line.
     [[nodiscard]] const LogFigures& figures() const { return figures_; }
@@ -47,9 +47,9 @@ public:
     // loads nothing this time and finds the file at its next try.
     [[nodiscard]] bool CheckLogFile(const std::string& name);
 
-    void Laden1Click();      // "&Laden": the memo and the list from the file named in Edit1
-    void berechnen2Click();  // "&Speichern"
-    void Berechnen3Click();  // "&Neu": empties the memo and the list, not the file
+    void loadLog();  // "&Laden": the memo and the list from the file named in the log file name
+    void saveLog();  // "&Speichern"
+    void newLog();   // "&Neu": empties the memo and the list, not the file
 
     // The entry the tick just added to the memo, into the list as the tick logged it.
     void listLoggedEntry();
@@ -73,7 +73,7 @@ public:
     // that finds the file changed puts it after the file's lines.
     void noteAddedEntry(const std::string& entry);
     // The automatic load at start: the memo takes the lines of the file, unpruned.
-    void loadMemoAutomatically();
+    void loadLinesAutomatically();
     // The automatic load at start: as "&Laden", but an entry the memo holds already
     // (one closed or restored before the load) stays after the file's lines.
     void loadAutomatically();
@@ -111,18 +111,18 @@ private:
     void assignLog(const std::vector<std::string_view>& storedLines,
                    const std::vector<std::string>& appended);
     // Takes in a changed file, then writes what the file lacks of the memo.
-    void saveMemo();
-    void writeMemo();
+    void saveLines();
+    void writeLines();
     // True when the memo's new lines can go after the file's end.
     [[nodiscard]] bool appendable() const;
-    void appendMemo();
+    void appendLines();
     // The file as read from `plain` (its stored bytes read last) is the program's own.
     void knowFile(std::string_view plain);
     // After a torn addition: the file cut back to the bytes it was added to.
     void cutTornAppend();
     void reportSaveProblem(const std::string& text);
 
-    MainForm& form_;
+    MainWindowFields& form_;
     TrackerState& state_;
     UserInterface& ui_;
     LogFigures figures_;

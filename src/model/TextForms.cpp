@@ -61,6 +61,10 @@ std::string OpenEntry(const std::string& dateText, const std::string& startTime)
     return dateText + kFieldGap + startTime;
 }
 
+std::string entryDateOf(const std::string& entry) {
+    return entry.substr(0, entry.find(' '));
+}
+
 std::string JournalText(const std::string& openEntry, const std::string& timeText,
                         const Duration& duration) {
     return openEntry + kFieldGap + timeText + kFieldGap + duration.text();

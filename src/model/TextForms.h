@@ -22,6 +22,8 @@ inline constexpr std::size_t kOpenEntryLimit = 22;  // an OpenEntry is shorter, 
 
 // DateText + three blanks + start TimeText.
 [[nodiscard]] std::string OpenEntry(const std::string& dateText, const std::string& startTime);
+// The date an entry begins with: its text up to the first blank.
+[[nodiscard]] std::string entryDateOf(const std::string& entry);
 
 // OpenEntry + three blanks + end TimeText + three blanks + Duration: the journal's
 // form, and a log line without its traffic.

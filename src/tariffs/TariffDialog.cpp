@@ -5,7 +5,7 @@
 
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
-#include "model/Settings.h"
+#include "platform/SettingsAccess.h"
 #include "tariffs/TariffTime.h"
 
 namespace minzaro {
@@ -80,10 +80,10 @@ std::optional<bool> storedFlag(const std::string& value) {
 }
 
 // A tariff row from the state of its controls, weekday boxes by column (Mo .. So).
-void fillRow(TariffRow& row, bool active, const std::array<bool, TAboutBox2::kColumns>& weekdays,
+void fillRow(TariffRow& row, bool active, const std::array<bool, TariffDialog::kColumns>& weekdays,
              std::string from, std::string to, std::string price) {
     row.Active = active ? 1 : 0;
-    for (int c = 0; c < TAboutBox2::kColumns; ++c) {
+    for (int c = 0; c < TariffDialog::kColumns; ++c) {
         const std::size_t weekday = weekdayOfColumn(c);
         row.WeekdaySlot.at(weekday) =
             weekdays.at(static_cast<std::size_t>(c)) ? static_cast<std::int32_t>(weekday) : -1;
@@ -123,25 +123,28 @@ std::string NormalizeTimeText(const std::string& text) {
     return normal;
 }
 
-TAboutBox2::TAboutBox2(SettingsStore& settings, UserInterface& ui) : settings_(settings), ui_(ui) {
+TariffDialog::TariffDialog(SettingsStore& settings, UserInterface& ui)
+    : settings_(settings), ui_(ui) {
     std::size_t n = 0;
     for (int r = 0; r < kRows; ++r) {
-        stored_.at(n++) = {keys::kTariffRows.at(index(r)).active, active_.at(index(r)), nullptr};
+        stored_.at(n++) = {settings::kTariffRows.at(index(r)).active, active_.at(index(r)),
+                           nullptr};
     }
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
-            const std::string name = keys::kTariffRows.at(index(r)).weekdays.at(index(c));
+            const std::string name = settings::kTariffRows.at(index(r)).weekdays.at(index(c));
             stored_.at(n++) = {name, &weekdayBox(r, c), nullptr};
         }
     }
-    using RowKey = const char* keys::TariffRowKeys::*;
+    using RowKey = const char* settings::TariffRowKeys::*;
     const std::array<std::pair<RowKey, std::array<TextField*, kRows>*>, 3> edits{
-        {{&keys::TariffRowKeys::from, &from_},
-         {&keys::TariffRowKeys::to, &to_},
-         {&keys::TariffRowKeys::price, &price_}}};
+        {{&settings::TariffRowKeys::from, &from_},
+         {&settings::TariffRowKeys::to, &to_},
+         {&settings::TariffRowKeys::price, &price_}}};
     for (const auto& [key, column] : edits) {
         for (int r = 0; r < kRows; ++r) {
-            stored_.at(n++) = {keys::kTariffRows.at(index(r)).*key, nullptr, column->at(index(r))};
+            stored_.at(n++) = {settings::kTariffRows.at(index(r)).*key, nullptr,
+                               column->at(index(r))};
         }
     }
     for (StoredControl& control : stored_) {
@@ -150,15 +153,15 @@ TAboutBox2::TAboutBox2(SettingsStore& settings, UserInterface& ui) : settings_(s
     }
 }
 
-void TAboutBox2::Timer1Timer() {
-    if (TariffLoadPending != 1) return;
+void TariffDialog::timerStep() {
+    if (!loadPending) return;
     LoadTariffControls();
-    TariffLoadPending = 0;
+    loadPending = false;
     // A fresh start changes no control, so no change handler has filled the table yet.
     RefreshTariffTable();
 }
 
-void TAboutBox2::LoadTariffControls() {
+void TariffDialog::LoadTariffControls() {
     for (const StoredControl& control : stored_) {
         const std::string value = settings_.read(control.name);
         if (control.edit) {
@@ -169,7 +172,7 @@ void TAboutBox2::LoadTariffControls() {
     }
 }
 
-void TAboutBox2::RefreshTariffTable() {
+void TariffDialog::RefreshTariffTable() {
     for (int r = 0; r < kRows; ++r) {
         std::array<bool, kColumns> weekdays{};
         for (int c = 0; c < kColumns; ++c)
@@ -179,7 +182,7 @@ void TAboutBox2::RefreshTariffTable() {
     }
 }
 
-void TAboutBox2::SaveTariffSettings() {
+void TariffDialog::SaveTariffSettings() {
     std::vector<std::pair<std::string, std::string>> values;
     values.reserve(stored_.size());
     for (const StoredControl& control : stored_) {
@@ -190,7 +193,7 @@ void TAboutBox2::SaveTariffSettings() {
     settings_.write(values);
 }
 
-int TAboutBox2::coveredCount() {
+int TariffDialog::coveredCount() {
     int covered = 0;
     for (int c = 0; c < kColumns; ++c) {
         for (int r = 0; r < kRows; ++r) {
@@ -204,7 +207,7 @@ int TAboutBox2::coveredCount() {
 }
 
 // The first reason, in the order the user is told them, why the rows cannot be saved.
-std::optional<std::string_view> TAboutBox2::refusal() {
+std::optional<std::string_view> TariffDialog::refusal() {
     const int covered = coveredCount();
     std::int64_t windowTotal = 0;
     int allDayCount = 0;
@@ -232,30 +235,31 @@ std::optional<std::string_view> TAboutBox2::refusal() {
     return std::nullopt;
 }
 
-void TAboutBox2::OKButtonClick() {
-    TariffOkPressed = 1;
-    ReshowTariffDialog = 0;
+void TariffDialog::okClicked() {
+    okPressed = true;
+    reshowAsked = false;
     if (const auto message = refusal()) {
-        ReshowTariffDialog = 1;
+        reshowAsked = true;
         ui_.information(*message);
         return;
     }
-    for (TextField* edit : {&Edit1, &Edit4, &Edit2, &Edit5, &Edit3, &Edit6}) {
+    for (TextField* edit :
+         {&fromEdits[0], &toEdits[0], &fromEdits[1], &toEdits[1], &fromEdits[2], &toEdits[2]}) {
         edit->setText(NormalizeTimeText(edit->text()));
     }
     SaveTariffSettings();
 }
 
-void TAboutBox2::FormClose() {
-    if (TariffOkPressed == 1) {
-        TariffOkPressed = 0;
+void TariffDialog::closed() {
+    if (okPressed) {
+        okPressed = false;
         return;
     }
-    ReshowTariffDialog = 0;
+    reshowAsked = false;
     LoadTariffControls();
 }
 
-void TAboutBox2::Button1Click() {
+void TariffDialog::helpClicked() {
     ui_.information(kHelp);
 }
 
@@ -265,9 +269,9 @@ TariffTable storedTariffTable(SettingsStore& settings) {
         return storedFlag(settings.read(name)).value_or(false);
     };
     TariffTable table;
-    for (std::size_t r = 0; r < TAboutBox2::kRows; ++r) {
-        const keys::TariffRowKeys& names = keys::kTariffRows.at(r);
-        std::array<bool, TAboutBox2::kColumns> weekdays{};
+    for (std::size_t r = 0; r < TariffDialog::kRows; ++r) {
+        const settings::TariffRowKeys& names = settings::kTariffRows.at(r);
+        std::array<bool, TariffDialog::kColumns> weekdays{};
         for (std::size_t c = 0; c < weekdays.size(); ++c)
             weekdays.at(c) = flag(names.weekdays.at(c));
         fillRow(table.rows.at(r), flag(names.active), weekdays, settings.read(names.from),
@@ -276,10 +280,10 @@ TariffTable storedTariffTable(SettingsStore& settings) {
     return table;
 }
 
-void PreisEinstellungen1Click(TAboutBox2& dialog, UserInterface& ui) {
+void showTariffDialog(TariffDialog& dialog, UserInterface& ui) {
     do {
         ui.showModal(dialog);
-        dialog.FormClose();
+        dialog.closed();
     } while (dialog.reshow());
 }
 

@@ -21,38 +21,34 @@ namespace minzaro {
 // The tariff dialog "Preis Einstellungen". Its controls are the working copy of the
 // three tariff rows; the table follows them on every change, so the tariff split
 // and the cost calculation see edits before OK.
-class TAboutBox2 : public ModalDialog {
+class TariffDialog : public ModalDialog {
 public:
     static constexpr int kRows = 3;
     static constexpr int kColumns = 7;  // Mo, Di, Mi, Do, Fr, Sa, So
 
-    TAboutBox2(SettingsStore& settings, UserInterface& ui);
-    TAboutBox2(const TAboutBox2&) = delete;
-    TAboutBox2& operator=(const TAboutBox2&) = delete;
+    TariffDialog(SettingsStore& settings, UserInterface& ui);
+    TariffDialog(const TariffDialog&) = delete;
+    TariffDialog& operator=(const TariffDialog&) = delete;
 
-    // "Aktiv" of rows 1 to 3, then the weekday boxes Mo..So of row 1, row 2, row 3.
-    CheckField CheckBox1, CheckBox2, CheckBox3;
-    CheckField CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8, CheckBox9, CheckBox10;
-    CheckField CheckBox11, CheckBox12, CheckBox13, CheckBox14, CheckBox15, CheckBox16, CheckBox17;
-    CheckField CheckBox18, CheckBox19, CheckBox20, CheckBox21, CheckBox22, CheckBox23, CheckBox24;
-    // "Zeit Von:" of rows 1 to 3, "Zeit Bis:" of rows 1 to 3, "Preis pro Minute:" of rows 1 to 3.
-    TextField Edit1, Edit2, Edit3;
-    TextField Edit4, Edit5, Edit6;
-    TextField Edit7, Edit8, Edit9;
+    // Each row's "Aktiv", its weekday boxes Mo..So, "Zeit Von:", "Zeit Bis:" and
+    // "Preis pro Minute:".
+    std::array<CheckField, kRows> activeBoxes;
+    std::array<std::array<CheckField, kColumns>, kRows> weekdayBoxes;
+    std::array<TextField, kRows> fromEdits, toEdits, priceEdits;
 
-    std::uint8_t TariffLoadPending = 1;   // the next timer tick loads the stored values
-    std::uint8_t TariffOkPressed = 0;     // keeps FormClose from restoring after OK
-    std::uint8_t ReshowTariffDialog = 0;  // the last OK was refused: show the dialog again
+    bool loadPending = true;   // the next timer tick loads the stored values
+    bool okPressed = false;    // keeps closed from restoring after OK
+    bool reshowAsked = false;  // the last OK was refused: show the dialog again
 
     // The dialog's timer: the deferred load of the stored values.
-    void Timer1Timer();
+    void timerStep();
     // Runs after every modal showing: a close without OK brings back the stored values.
-    void FormClose();
+    void closed();
     // Validates the rows, writes the times in their stored form and saves; a refusal
     // shows its message and leaves the input as typed.
-    void OKButtonClick();
+    void okClicked();
     // "&Help".
-    void Button1Click();
+    void helpClicked();
 
     void LoadTariffControls();
     void RefreshTariffTable();
@@ -69,7 +65,7 @@ public:
 
     [[nodiscard]] const TariffTable& table() const { return table_; }
     TariffTable& table() { return table_; }
-    [[nodiscard]] bool reshow() const { return ReshowTariffDialog == 1; }
+    [[nodiscard]] bool reshow() const { return reshowAsked; }
 
 private:
     struct StoredControl {
@@ -86,15 +82,20 @@ private:
     UserInterface& ui_;
     TariffTable table_;
 
-    std::array<CheckField*, kRows> active_{&CheckBox1, &CheckBox2, &CheckBox3};
-    std::array<std::array<CheckField*, kColumns>, kRows> weekday_{{
-        {&CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7, &CheckBox8, &CheckBox9, &CheckBox10},
-        {&CheckBox11, &CheckBox12, &CheckBox13, &CheckBox14, &CheckBox15, &CheckBox16, &CheckBox17},
-        {&CheckBox18, &CheckBox19, &CheckBox20, &CheckBox21, &CheckBox22, &CheckBox23, &CheckBox24},
-    }};
-    std::array<TextField*, kRows> from_{&Edit1, &Edit2, &Edit3};
-    std::array<TextField*, kRows> to_{&Edit4, &Edit5, &Edit6};
-    std::array<TextField*, kRows> price_{&Edit7, &Edit8, &Edit9};
+    template <typename Field, std::size_t N>
+    static std::array<Field*, N> pointersTo(std::array<Field, N>& fields) {
+        std::array<Field*, N> pointers{};
+        for (std::size_t i = 0; i < N; ++i)
+            pointers[i] = &fields[i];
+        return pointers;
+    }
+
+    std::array<CheckField*, kRows> active_ = pointersTo(activeBoxes);
+    std::array<std::array<CheckField*, kColumns>, kRows> weekday_{
+        pointersTo(weekdayBoxes[0]), pointersTo(weekdayBoxes[1]), pointersTo(weekdayBoxes[2])};
+    std::array<TextField*, kRows> from_ = pointersTo(fromEdits);
+    std::array<TextField*, kRows> to_ = pointersTo(toEdits);
+    std::array<TextField*, kRows> price_ = pointersTo(priceEdits);
     std::array<StoredControl, 33> stored_;
 };
 
@@ -102,6 +103,6 @@ private:
 [[nodiscard]] TariffTable storedTariffTable(SettingsStore& settings);
 
 // The main menu's "&Preis Einstellungen": shows the dialog until its input is accepted or dropped.
-void PreisEinstellungen1Click(TAboutBox2& dialog, UserInterface& ui);
+void showTariffDialog(TariffDialog& dialog, UserInterface& ui);
 
 }  // namespace minzaro

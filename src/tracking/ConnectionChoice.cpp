@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "model/Settings.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro {
 
@@ -52,7 +52,7 @@ ConnectionChoiceRow& ConnectionChoice::addRow(LinkDescription link, bool present
     return *rows_.back();
 }
 
-void ConnectionChoice::FormShow() {
+void ConnectionChoice::readRows() {
     words_ = wordsOf(settings::read(settings_, settings::kConnectionInterfaces));
     measuredRead_ = settings::read(settings_, settings::kMeasuredInterface);
     const std::string& measured = measuredRead_;
@@ -125,16 +125,16 @@ std::string ConnectionChoice::measuredText() const {
     return {};
 }
 
-void ConnectionChoice::OKButtonClick() {
+void ConnectionChoice::okClicked() {
     // A value the dialog left as it found it is not written: a hand edit of the file
     // since the dialog opened stays.
-    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<settings::Assignment> values;
     const std::string connections = connectionText();
     if (wordsOf(connections) != words_)
-        values.emplace_back(settings::kConnectionInterfaces.key, connections);
+        values.emplace_back(settings::kConnectionInterfaces, connections);
     const std::string measured = measuredText();
-    if (measured != measuredRead_) values.emplace_back(settings::kMeasuredInterface.key, measured);
-    if (!values.empty()) settings_.write(values);
+    if (measured != measuredRead_) values.emplace_back(settings::kMeasuredInterface, measured);
+    if (!values.empty()) settings::write(settings_, values);
 }
 
 }  // namespace minzaro

@@ -32,8 +32,8 @@ public:
     ConnectionChoice& operator=(const ConnectionChoice&) = delete;
 
     // Reads the links and the stored values afresh, each time the dialog opens.
-    void FormShow();
-    void OKButtonClick();
+    void readRows();
+    void okClicked();
 
     [[nodiscard]] const std::vector<std::unique_ptr<ConnectionChoiceRow>>& rows() const {
         return rows_;
@@ -49,7 +49,7 @@ public:
 
     CheckField automatic;  // "Automatisch": "messen" is empty
 
-    // Told when FormShow has replaced the rows, for the view to build its lines anew.
+    // Told when readRows has replaced the rows, for the view to build its lines anew.
     Signal<> rowsChanged;
 
 private:

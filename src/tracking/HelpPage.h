@@ -5,9 +5,9 @@
 namespace minzaro {
 
 // The help page "Help": fixed texts and an OK button, nothing of its own.
-class TAboutBox : public ModalDialog {};
+class HelpPage : public ModalDialog {};
 
 // The generic dialog that the program creates and never shows.
-class TOKBottomDlg : public ModalDialog {};
+class UnshownDialog : public ModalDialog {};
 
 }  // namespace minzaro

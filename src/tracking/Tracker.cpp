@@ -13,9 +13,9 @@
 #include "log/Windows1252.h"
 #include "model/FieldArray.h"
 #include "model/NumberReading.h"
-#include "model/Settings.h"
 #include "model/TextForms.h"
 #include "model/TrafficText.h"
+#include "platform/SettingsAccess.h"
 #include "tracking/ConnectionState.h"
 
 namespace minzaro {
@@ -74,7 +74,7 @@ bool isEntryText(std::string_view text) {
 std::string joinedEntries(const std::vector<std::string>& entries) {
     std::string value;
     for (const auto& entry : entries) {
-        if (!value.empty()) value += keys::kWaitingSeparator;
+        if (!value.empty()) value += settings::kWaitingSeparator;
         value += entry;
     }
     return value;
@@ -82,39 +82,48 @@ std::string joinedEntries(const std::vector<std::string>& entries) {
 
 }  // namespace
 
-TForm1::TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog,
-               TAboutBox2& tariffDialog, TAboutBox3& trafficDialog)
+Tracker::Tracker(Services& services, HelpPage& help, TimeLimitDialog& timeDialog,
+                 TariffDialog& tariffDialog, TrafficLimitDialog& trafficDialog)
     : services_(services),
       help_(help),
       timeDialog_(timeDialog),
       tariffDialog_(tariffDialog),
       trafficDialog_(trafficDialog) {
-    form.Edit1.onChange = [this] { Edit1Change(); };
-    form.Edit4.onChange = [this] { Edit4Change(); };
-    form.CheckBox1.onClick = [this] { CheckBox1Click(); };
-    form.CheckBox2.onClick = [this] { CheckBox2Click(); };
-    form.CheckBox3.onClick = [this] { CheckBox3Click(); };
+    form.logFileName.onChange = [this] { logFileNameChanged(); };
+    form.startDelay.onChange = [this] { startDelayChanged(); };
+    form.autoSave.onClick = [this] { autoSaveClicked(); };
+    form.autoLoad.onClick = [this] { autoLoadClicked(); };
+    form.startMinimized.onClick = [this] { startMinimizedClicked(); };
 }
 
-void TForm1::FormCreate() {
-    timer1Enabled_ = meter.FormCreate();
+void Tracker::start() {
+    tickEnabled_ = meter.start();
 }
 
 // ---- the tick ----
 
-void TForm1::Timer1Timer() {
-    if (!timer1Enabled_) return;
+void Tracker::tick() {
+    if (!tickEnabled_) return;
     try {
         const HeldBoxes::Hold hold(boxes_);
         tickStages();
     } catch (...) {
+        showEntry();
         boxes_.showHeld();
         throw;
     }
+    showEntry();
     boxes_.showHeld();
 }
 
-void TForm1::tickStages() {
+// The window shows the entry and its traffic as the tick left them, before any box
+// the tick held.
+void Tracker::showEntry() {
+    form.openEntry.setText(state.openEntry);
+    form.trafficText.setText(state.trafficText);
+}
+
+void Tracker::tickStages() {
     using Works = TickStages::Works;
     TickStages::Tick tick = stages_.begin();
     tick.run(Works::Alone, [this] { startMinimized(); });
@@ -124,7 +133,7 @@ void TForm1::tickStages() {
     tick.run(Works::Alone, [this] { limitSwitches(); });
     tick.run(Works::OnControls, [this] { settingsControls(); });
     tick.run(Works::LoadingControls, [this] { firstTickSettingsLoad(); });
-    tick.run(Works::Alone, [this] { connectionState(); });
+    tick.run(Works::Alone, [this] { readConnectionState(); });
     // The entry that an outer tick opens once its box is answered starts at the moment
     // that tick took, not at the moment the user answered.
     tick.run(Works::OnEntry, [this] { dateAndTime(); });
@@ -140,7 +149,7 @@ void TForm1::tickStages() {
 // next moment that matters is the next day: its date, a billing period's first day
 // (which re-arms the limits' messages) and the daily budget. A later moment that must
 // wake the tick goes here as one more candidate of the smallest.
-std::chrono::seconds TForm1::untilNeededTick() {
+std::chrono::seconds Tracker::untilNeededTick() {
     const std::chrono::seconds nextDay{
         secondsToNextMidnight(services_.clock.dateText(), services_.clock.timeText())};
     // A waiting save is tried when its back-off ends, also while nothing else wakes.
@@ -157,65 +166,65 @@ std::chrono::seconds TForm1::untilNeededTick() {
     return std::min({nextDay, nextRetry, busyRetry});
 }
 
-bool TForm1::startsMinimized() {
+bool Tracker::startsMinimized() {
     return settings::findFlag(services_.settings, settings::kStartMinimized).value_or(false);
 }
 
-void TForm1::startMinimized() {
-    if (state.StartMinimized != 1) return;
-    if (ApplicationEvents1Minimize) ApplicationEvents1Minimize();
-    state.SettingsDirty = 1;
-    form.CheckBox3.setChecked(true);
-    state.StartMinimized = 0;
+void Tracker::startMinimized() {
+    if (!state.startMinimized) return;
+    if (hideToTray) hideToTray();
+    state.settingsChanged = true;
+    form.startMinimized.setChecked(true);
+    state.startMinimized = false;
 }
 
 // At the end of a tariff's time the open entry is closed and a new one opened, so that
 // each entry is priced by one tariff. Today is read from the texts the previous tick took.
-void TForm1::splitAtTariffEnd() {
+void Tracker::splitAtTariffEnd() {
     FieldArray fields;
-    SplitFields(state.DateText, '.', fields);
+    SplitFields(state.dateText, '.', fields);
     const int day = leadingNumber(fields.field(1));
     const int month = leadingNumber(fields.field(2));
     const int year = leadingNumber(fields.field(3));
-    SplitFields(state.TimeText, ':', fields);
+    SplitFields(state.timeText, ':', fields);
     tariffSplit(WeekdayOf(day, month, year), fields.field(1) + ":" + fields.field(2));
 }
 
-void TForm1::tariffSplit(int weekday, const std::string& boundary) {
+void Tracker::tariffSplit(int weekday, const std::string& boundary) {
     const TariffTable& table = tariffDialog_.table();
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const RowBoundary at = boundaryOf(table.rows[r], weekday, boundary);
         if (at == RowBoundary::NotToday) continue;
         if (at == RowBoundary::NotAtEnd) {
-            state.SplitDone[r] = 0;
+            state.splitDone[r] = false;
             continue;
         }
-        if (state.SplitDone[r] != 0) continue;
-        state.SplitDone[r] = 1;
-        if (state.EntryOpen == 1) splitEntry();
+        if (state.splitDone[r]) continue;
+        state.splitDone[r] = true;
+        if (state.entryOpen) splitEntry();
     }
 }
 
-void TForm1::splitEntry() {
+void Tracker::splitEntry() {
     closingText();
     // The connection goes on whatever the completion met: left without its
-    // new entry, Edit3 would keep the closed text for a later close to extend.
+    // new entry, the open entry would keep the closed text for a later close to extend.
     try {
         completion(false);
     } catch (...) {
-        openEntry();
+        openNewEntry();
         throw;
     }
-    openEntry();
+    openNewEntry();
 }
 
 // Read at every tick, so that a hand edit counts from the next second on. A value
 // that does not read is said once, until it reads or is changed to another.
-void TForm1::billingDay() {
+void Tracker::billingDay() {
     const std::optional<std::string> stored =
         settings::find(services_.settings, settings::kBillingDay);
     const BillingDayReading reading = readBillingDay(stored.value_or(std::string()));
-    state.BillingDay = static_cast<std::uint8_t>(reading.day);
+    state.billingDay = static_cast<std::uint8_t>(reading.day);
     if (reading.problem.empty()) {
         toldBillingDay_.reset();
         return;
@@ -229,148 +238,148 @@ void TForm1::billingDay() {
 // the new one started: at the first midnight of a new period the entry closes and
 // its rest opens there, as at a tariff's end. The date is the one the previous tick
 // took, so the parts meet at 00:00:00.
-void TForm1::splitAtBillingPeriod() {
-    if (state.EntryOpen != 1 || state.BillingDay == 0) return;
-    const std::string& entry = form.Edit3.text();
-    if (entry.size() > kOpenEntryLimit) return;
-    const std::string started = entry.substr(0, entry.find(' '));
-    const std::string began = billingPeriodOf(started, state.BillingDay).identity();
-    const std::string now = billingPeriodOf(state.DateText, state.BillingDay).identity();
+void Tracker::splitAtBillingPeriod() {
+    if (!state.entryOpen || state.billingDay == 0) return;
+    if (state.openEntry.size() > kOpenEntryLimit) return;
+    const std::string began =
+        billingPeriodOf(entryDateOf(state.openEntry), state.billingDay).identity();
+    const std::string now = billingPeriodOf(state.dateText, state.billingDay).identity();
     if (began.empty() || now.empty() || began == now) return;
     splitEntry();
 }
 
-void TForm1::limitSwitches() {
-    if (settings::readFlag(services_.settings, settings::kTimeLimitOn)) state.TimeLimitOn = 1;
-    if (settings::readFlag(services_.settings, settings::kTrafficLimitOn)) state.TrafficLimitOn = 1;
-    if (state.TimeLimitOn == 0) form.StatusBar1.setPanel(0, "Zeitfunktion ist Aus");
-    if (state.TrafficLimitOn == 0) form.StatusBar1.setPanel(1, "Traffic-Funktion ist Aus");
+void Tracker::limitSwitches() {
+    Limits& limits = watch.limits();
+    if (settings::readFlag(services_.settings, settings::kTimeLimitOn)) limits.time.on = true;
+    if (settings::readFlag(services_.settings, settings::kTrafficLimitOn)) limits.traffic.on = true;
+    if (!limits.time.on) form.statusBar.setPanel(0, "Zeitfunktion ist Aus");
+    if (!limits.traffic.on) form.statusBar.setPanel(1, "Traffic-Funktion ist Aus");
 }
 
-void TForm1::settingsControls() {
-    if (!form.CheckBox2.checked()) {
-        form.CheckBox3.setChecked(false);
-        form.CheckBox3.setEnabled(false);
+void Tracker::settingsControls() {
+    if (!form.autoLoad.checked()) {
+        form.startMinimized.setChecked(false);
+        form.startMinimized.setEnabled(false);
     } else {
-        form.CheckBox3.setEnabled(true);
+        form.startMinimized.setEnabled(true);
     }
-    if (!form.Edit1.text().empty()) {
-        form.CheckBox1.setEnabled(true);
-        form.CheckBox2.setEnabled(true);
-        state.ScrambleKey = ScrambleKeyOf(form.Edit1.text());
+    if (!form.logFileName.text().empty()) {
+        form.autoSave.setEnabled(true);
+        form.autoLoad.setEnabled(true);
+        state.scrambleKey = ScrambleKeyOf(form.logFileName.text());
     } else {
-        form.CheckBox1.setEnabled(false);
-        form.CheckBox1.setChecked(false);
-        form.CheckBox2.setEnabled(false);
-        form.CheckBox2.setChecked(false);
+        form.autoSave.setEnabled(false);
+        form.autoSave.setChecked(false);
+        form.autoLoad.setEnabled(false);
+        form.autoLoad.setChecked(false);
     }
 }
 
-void TForm1::firstTickSettingsLoad() {
-    if (state.SettingsLoad != SettingsLoadState::Pending) return;
+void Tracker::firstTickSettingsLoad() {
+    if (state.settingsLoad != SettingsLoadState::Pending) return;
     SettingsStore& settings = services_.settings;
     // Neither "1" nor "0" leaves the window as it starts.
     if (const auto minimize = settings::findFlag(settings, settings::kStartMinimized))
-        state.StartMinimized = *minimize ? 1 : 0;
+        state.startMinimized = *minimize ? 1 : 0;
     adoptWaitingEntries();
     if (!settings::readFlag(settings, settings::kAutoLoad)) return;
-    form.CheckBox2.setChecked(true);
-    if (settings::readFlag(settings, settings::kAutoSave)) form.CheckBox1.setChecked(true);
+    form.autoLoad.setChecked(true);
+    if (settings::readFlag(settings, settings::kAutoSave)) form.autoSave.setChecked(true);
     // The log's name first: whatever the delay's check meets, a save knows its file.
-    form.Edit1.setText(settings::read(settings, settings::kLogFileName));
-    state.LogFileName = form.Edit1.text();
-    if (!form.Edit1.text().empty()) state.ScrambleKey = ScrambleKeyOf(form.Edit1.text());
+    form.logFileName.setText(settings::read(settings, settings::kLogFileName));
+    state.logFileName = form.logFileName.text();
+    if (!form.logFileName.text().empty())
+        state.scrambleKey = ScrambleKeyOf(form.logFileName.text());
     // A load that waits for the log file must not give the entry of a link that stayed up
     // across the restart its delay back.
     if (!entryWithoutDelay_)
-        form.Edit4.setText(settings::readAsTyped(settings, settings::kStartDelay));
+        form.startDelay.setText(settings::readAsTyped(settings, settings::kStartDelay));
     loadLogAutomatically();
 }
 
 // Only a file that was missing and is now created empty is tried again at the next
 // tick. Any other failure is reported once and given up, before its box is shown:
-// tracking goes on, and Edit1 is the user's again instead of being reset at every tick.
-void TForm1::loadLogAutomatically() {
-    if (state.LogFileName.empty()) {
-        state.SettingsLoad = SettingsLoadState::Done;
-        static_cast<void>(logFile.CheckLogFile(state.LogFileName));
+// tracking goes on, and the log file name is the user's again instead of being reset at every tick.
+void Tracker::loadLogAutomatically() {
+    if (state.logFileName.empty()) {
+        state.settingsLoad = SettingsLoadState::Done;
+        static_cast<void>(logFile.CheckLogFile(state.logFileName));
         return;
     }
     try {
-        if (!logFile.CheckLogFile(state.LogFileName)) return;
+        if (!logFile.CheckLogFile(state.logFileName)) return;
         // Copies of the log that a save killed before its end left beside it.
-        removeLeftoverReplacements(state.LogFileName);
-        state.SettingsLoad = SettingsLoadState::Done;
+        removeLeftoverReplacements(state.logFileName);
+        state.settingsLoad = SettingsLoadState::Done;
         logFile.loadAutomatically();
     } catch (const std::runtime_error& e) {
-        state.SettingsLoad = SettingsLoadState::Done;
+        state.settingsLoad = SettingsLoadState::Done;
         logFile.automaticLoadFailed(e.what());
     }
 }
 
-void TForm1::connectionState() {
+void Tracker::readConnectionState() {
     switch (GetConnectionState(services_.connection)) {
         case ConnectionState::Online:
-            state.Online = 1;
-            form.Label1.setText("Online");
+            state.online = true;
+            form.connectionState.setText("Online");
             break;
         case ConnectionState::Proxyserver:
-            state.Online = 1;
-            form.Label1.setText("Proxyserver");
+            state.online = true;
+            form.connectionState.setText("Proxyserver");
             break;
         case ConnectionState::Offline:
-            state.Online = 0;
-            state.ClockStarted = 0;
-            form.Label1.setText("Offline");
+            state.online = false;
+            state.clockStarted = false;
+            form.connectionState.setText("Offline");
             break;
     }
 }
 
-void TForm1::dateAndTime() {
-    state.DateText = services_.clock.dateText();
-    state.TimeText = services_.clock.timeText();
-    form.Label14.setText(state.DateText);
-    form.Label15.setText(state.TimeText);
+void Tracker::dateAndTime() {
+    state.dateText = services_.clock.dateText();
+    state.timeText = services_.clock.timeText();
+    form.date.setText(state.dateText);
+    form.timeOfDay.setText(state.timeText);
 }
 
-// The entry closed by the tick before stays in Edit3 until this tick; an open entry is
+// The entry closed by the tick before stays the open entry until this tick; an open entry is
 // never that long.
-void TForm1::clearOverlongEntry() {
-    if (form.Edit3.text().size() > kOpenEntryLimit) form.Edit3.setText({});
+void Tracker::clearOverlongEntry() {
+    if (state.openEntry.size() > kOpenEntryLimit) state.openEntry.clear();
 }
 
-void TForm1::openEntryWhenOnline() {
-    if (!form.Edit3.text().empty() || state.Online != 1) return;
-    openEntry();
+void Tracker::openEntryWhenOnline() {
+    if (!state.openEntry.empty() || !state.online) return;
+    openNewEntry();
     if (!linkUpAcrossRestart_) return;
     linkUpAcrossRestart_ = false;
     entryWithoutDelay_ = true;
-    form.Edit4.setText("0");
+    form.startDelay.setText("0");
 }
 
-void TForm1::closeEntryWhenOffline() {
-    if (form.Edit3.text().size() >= kOpenEntryLimit || state.Online != 0 || state.EntryOpen != 1)
-        return;
-    state.EntryOpen = 0;
+void Tracker::closeEntryWhenOffline() {
+    if (state.openEntry.size() >= kOpenEntryLimit || state.online || !state.entryOpen) return;
+    state.entryOpen = false;
     closingText();
     completion(true);
 }
 
-void TForm1::saveChangedSettings() {
-    if (state.SettingsDirty != 1 || state.Online != 0) return;
-    state.SettingsDirty = 0;
-    services_.settings.write(
-        {{settings::kStartDelay.key, form.Edit4.text()},
-         {settings::kLogFileName.key, form.Edit1.text()},
-         {settings::kAutoSave.key, settings::flagText(form.CheckBox1.checked())},
-         {settings::kAutoLoad.key, settings::flagText(form.CheckBox2.checked())},
-         {settings::kStartMinimized.key, settings::flagText(form.CheckBox3.checked())}});
+void Tracker::saveChangedSettings() {
+    if (!state.settingsChanged || state.online) return;
+    state.settingsChanged = false;
+    settings::write(services_.settings,
+                    {{settings::kStartDelay, form.startDelay.text()},
+                     {settings::kLogFileName, form.logFileName.text()},
+                     {settings::kAutoSave, form.autoSave.checked()},
+                     {settings::kAutoLoad, form.autoLoad.checked()},
+                     {settings::kStartMinimized, form.startMinimized.checked()}});
 }
 
 // What the journal holds from the run before is logged before anything else: a link
 // that stayed up across the restart opens its own entry after it, in this very tick,
 // instead of journalling over it. Only the seconds while no program ran are missing.
-void TForm1::restoreJournalAtStart() {
+void Tracker::restoreJournalAtStart() {
     if (journalLookedAtStart_) return;
     journalLookedAtStart_ = true;
     const bool held =
@@ -379,11 +388,11 @@ void TForm1::restoreJournalAtStart() {
         saveChangedSettings();
         static_cast<void>(restoreJournal());
     }
-    linkUpAcrossRestart_ = held && state.Online == 1;
+    linkUpAcrossRestart_ = held && state.online;
 }
 
-void TForm1::journal() {
-    if (state.Online == 1) {
+void Tracker::journal() {
+    if (state.online) {
         writeJournal();
         return;
     }
@@ -395,11 +404,11 @@ void TForm1::journal() {
     retryWaitingEntries();
 }
 
-void TForm1::writeJournal() {
-    const Duration d = Duration::ofClock(state.ClockHours, state.ClockMinutes, state.ClockSeconds);
-    services_.settings.write(
-        {{keys::kJournalEntry, JournalText(form.Edit3.text(), state.TimeText, d)},
-         {keys::kJournalTraffic, form.Label26.text()}});
+void Tracker::writeJournal() {
+    const Duration d = Duration::ofClock(state.clockHours, state.clockMinutes, state.clockSeconds);
+    settings::write(services_.settings,
+                    {{settings::kJournalEntry, JournalText(state.openEntry, state.timeText, d)},
+                     {settings::kJournalTraffic, state.trafficText}});
 }
 
 // The journal stays until its entry is safe, so a kill at any moment of a close
@@ -407,7 +416,7 @@ void TForm1::writeJournal() {
 // (the kill came between the save and the journal's emptying): a close writes the
 // journal as the entry is logged, so the whole line names the connection, and a short
 // entry of the same second (a link that came up twice in it) never hides it.
-bool TForm1::restoreJournal() {
+bool Tracker::restoreJournal() {
     const std::string entry = settings::read(services_.settings, settings::kJournalEntry);
     if (entry.size() <= kOpenEntryLimit) return false;
     std::string traffic = settings::read(services_.settings, settings::kJournalTraffic);
@@ -418,13 +427,13 @@ bool TForm1::restoreJournal() {
     if (!isTrafficText(traffic)) {
         // The times alone count toward the costs and the time limit: the entry is logged
         // with the traffic of a meter that has not counted, the text kept aside.
-        if (memoHoldsConnection(entry + " " + traffic)) {
+        if (logHoldsConnection(entry + " " + traffic)) {
             if (waitingEntriesKept()) emptyJournal();
             return false;
         }
         const std::string zero(LogEntry::kZeroTraffic.substr(1));
-        services_.settings.write(
-            {{keys::kBrokenJournalTraffic, traffic}, {keys::kJournalTraffic, zero}});
+        settings::write(services_.settings, {{settings::kBrokenJournalTraffic, traffic},
+                                             {settings::kJournalTraffic, zero}});
         boxes_.error(
             "Der Traffic der gespeicherten Verbindung des letzten Programmlaufs ist "
             "unlesbar. Die Verbindung wurde mit \"" +
@@ -433,14 +442,14 @@ bool TForm1::restoreJournal() {
             "unter \"tz1-defekt\" erhalten.");
         traffic = zero;
     }
-    if (memoHoldsConnection(entry + " " + traffic)) {
+    if (logHoldsConnection(entry + " " + traffic)) {
         // Its entry is in the file, or waits among the entries a restart finds. While the
         // settings did not take the waiting entries, the journal stays their copy.
         if (waitingEntriesKept()) emptyJournal();
         return false;
     }
-    form.Edit3.setText(entry + " " + traffic);
-    form.Label26.setText(traffic);
+    state.openEntry = entry + " " + traffic;
+    state.trafficText = traffic;
     completion(true);
     return true;
 }
@@ -448,11 +457,11 @@ bool TForm1::restoreJournal() {
 // A journal that is not of the journal's form was not written by this program as
 // it is (a hand edit, a damaged file): restored, it would become a log line that
 // no load reads. Its text moves aside so that nothing of it is lost.
-void TForm1::setAsideJournal(const std::string& entry, const std::string& traffic) {
-    services_.settings.write({{keys::kBrokenJournalEntry, entry},
-                              {keys::kBrokenJournalTraffic, traffic},
-                              {keys::kJournalEntry, kEmptyJournal},
-                              {keys::kJournalTraffic, kEmptyJournal}});
+void Tracker::setAsideJournal(const std::string& entry, const std::string& traffic) {
+    settings::write(services_.settings, {{settings::kBrokenJournalEntry, entry},
+                                         {settings::kBrokenJournalTraffic, traffic},
+                                         {settings::kJournalEntry, kEmptyJournal},
+                                         {settings::kJournalTraffic, kEmptyJournal}});
     if (journalSetAsideShown_) return;
     journalSetAsideShown_ = true;
     boxes_.error(
@@ -481,8 +490,8 @@ bool JournalledConnection::closedLaterAs(std::string_view logged) const {
            entry.kbyte() >= entry_.kbyte();
 }
 
-bool TForm1::memoHoldsConnection(const std::string& line) const {
-    const LinesField& lines = form.Memo1;
+bool Tracker::logHoldsConnection(const std::string& line) const {
+    const LinesField& lines = form.logLines;
     if (lines.holds(line)) return true;
     const JournalledConnection journal(line);
     for (std::size_t i = lines.size(); i-- > 0;) {
@@ -491,20 +500,20 @@ bool TForm1::memoHoldsConnection(const std::string& line) const {
     return false;
 }
 
-bool TForm1::automaticSavingOn() const {
-    return form.CheckBox1.checked() && !state.LogFileName.empty();
+bool Tracker::automaticSavingOn() const {
+    return form.autoSave.checked() && !state.logFileName.empty();
 }
 
-void TForm1::emptyJournal() {
-    services_.settings.write(
-        {{keys::kJournalEntry, kEmptyJournal}, {keys::kJournalTraffic, kEmptyJournal}});
+void Tracker::emptyJournal() {
+    settings::write(services_.settings, {{settings::kJournalEntry, kEmptyJournal},
+                                         {settings::kJournalTraffic, kEmptyJournal}});
 }
 
 // ---- entries waiting for a save ----
 
 // Entries whose save failed wait in the settings, apart from the journal that the next
 // connection writes: a restart finds them there, takes them into the memo and saves them.
-void TForm1::adoptWaitingEntries() {
+void Tracker::adoptWaitingEntries() {
     if (waitingAdopted_) return;
     waitingAdopted_ = true;
     // An addition to the log's end is marked in the settings before it is written, while
@@ -519,7 +528,7 @@ void TForm1::adoptWaitingEntries() {
     waitingStored_ = settings::read(services_.settings, settings::kWaitingEntries);
     std::vector<std::string> entries;
     std::vector<std::string> broken;
-    const std::string_view separator = keys::kWaitingSeparator;
+    const std::string_view separator = settings::kWaitingSeparator;
     std::string_view rest = waitingStored_;
     while (!rest.empty()) {
         const auto at = rest.find(separator);
@@ -537,10 +546,10 @@ void TForm1::adoptWaitingEntries() {
         const std::string before =
             settings::read(services_.settings, settings::kBrokenWaitingEntries);
         const std::string aside = joinedEntries(broken);
-        services_.settings.write(
-            {{keys::kBrokenWaitingEntries,
-              before.empty() ? aside : before + keys::kWaitingSeparator + aside},
-             {keys::kWaitingEntries, joinedEntries(entries)}});
+        settings::write(services_.settings,
+                        {{settings::kBrokenWaitingEntries,
+                          before.empty() ? aside : before + settings::kWaitingSeparator + aside},
+                         {settings::kWaitingEntries, joinedEntries(entries)}});
         waitingStored_ = settings::read(services_.settings, settings::kWaitingEntries);
         if (!waitingSetAsideShown_) {
             waitingSetAsideShown_ = true;
@@ -555,7 +564,7 @@ void TForm1::adoptWaitingEntries() {
 
 // True when the settings hold the entries that wait, as they read back: a value the
 // store refused (too long, say) is no copy of them.
-bool TForm1::keepWaitingEntries() {
+bool Tracker::keepWaitingEntries() {
     const std::string value = joinedEntries(logFile.waitingEntries());
     if (value != waitingStored_) {
         settings::write(services_.settings, settings::kWaitingEntries, value);
@@ -564,17 +573,17 @@ bool TForm1::keepWaitingEntries() {
     return waitingStored_ == value;
 }
 
-bool TForm1::waitingEntriesKept() const {
+bool Tracker::waitingEntriesKept() const {
     return waitingStored_ == joinedEntries(logFile.waitingEntries());
 }
 
 // Offline, at the retry's moment or at once after the log's folder changed: the disk
 // may have room again, the file may read again. Between tries nothing reads the log.
-void TForm1::retryWaitingEntries() {
+void Tracker::retryWaitingEntries() {
     if (!logFile.holdsUnsavedEntries() || !automaticSavingOn()) return;
     // Before the automatic load has read the file, a save would go over its lines.
-    if (form.CheckBox2.checked() && state.SettingsLoad != SettingsLoadState::Done) return;
-    const std::int64_t now = momentOf(state.DateText, state.TimeText);
+    if (form.autoLoad.checked() && state.settingsLoad != SettingsLoadState::Done) return;
+    const std::int64_t now = momentOf(state.dateText, state.timeText);
     // A clock set back by more than the longest wait does not hold the retry off.
     if (nextSaveRetry_ && now < *nextSaveRetry_ && *nextSaveRetry_ - now <= kLongestSaveRetry)
         return;
@@ -587,52 +596,52 @@ void TForm1::retryWaitingEntries() {
     static_cast<void>(keepWaitingEntries());
 }
 
-void TForm1::saveFailed(std::int64_t now) {
+void Tracker::saveFailed(std::int64_t now) {
     nextSaveRetry_ = now + saveRetryDelay_;
     saveRetryDelay_ = std::min(saveRetryDelay_ * 2, kLongestSaveRetry);
 }
 
-std::optional<std::int64_t> TForm1::nextSaveRetry() const {
-    if (!logFile.holdsUnsavedEntries() || !form.CheckBox1.checked() || state.LogFileName.empty())
+std::optional<std::int64_t> Tracker::nextSaveRetry() const {
+    if (!logFile.holdsUnsavedEntries() || !form.autoSave.checked() || state.logFileName.empty())
         return std::nullopt;
     if (nextSaveRetry_) return nextSaveRetry_;
-    return momentOf(state.DateText, state.TimeText);
+    return momentOf(state.dateText, state.timeText);
 }
 
-void TForm1::logFolderChanged() {
+void Tracker::logFolderChanged() {
     nextSaveRetry_.reset();
 }
 
 // ---- the three shared procedures ----
 
-void TForm1::openEntry() {
-    form.Edit3.setText(OpenEntry(state.DateText, state.TimeText));
-    state.EntryOpen = 1;
-    state.ClockSeconds = state.ClockMinutes = state.ClockHours = 0;
-    form.Label20.setText("00:00:00");
-    state.TrafficFirstSample = 1;
-    state.TrafficTotal = 0;
-    form.Label26.setText(TrafficText(state.TrafficTotal));  // not the entry before's traffic
+void Tracker::openNewEntry() {
+    state.openEntry = OpenEntry(state.dateText, state.timeText);
+    state.entryOpen = true;
+    state.clockSeconds = state.clockMinutes = state.clockHours = 0;
+    form.onlineTime.setText("00:00:00");
+    state.trafficFirstSample = true;
+    state.trafficTotal = 0;
+    state.trafficText = TrafficText(state.trafficTotal);  // not the entry before's traffic
 }
 
-void TForm1::closingText() {
-    const Duration d = Duration::ofClock(state.ClockHours, state.ClockMinutes, state.ClockSeconds);
-    state.ClockHours = d.hours;
-    state.ClockMinutes = d.minutes;
+void Tracker::closingText() {
+    const Duration d = Duration::ofClock(state.clockHours, state.clockMinutes, state.clockSeconds);
+    state.clockHours = d.hours;
+    state.clockMinutes = d.minutes;
     // The journal as the entry is logged: a restart after a kill in the close that finds
     // this very line in the log knows its connection is there.
-    services_.settings.write(
-        {{keys::kJournalEntry, JournalText(form.Edit3.text(), state.TimeText, d)},
-         {keys::kJournalTraffic, form.Label26.text()}});
-    form.Edit3.setText(LogEntry::format(form.Edit3.text(), state.TimeText, d, form.Label26.text()));
+    settings::write(services_.settings,
+                    {{settings::kJournalEntry, JournalText(state.openEntry, state.timeText, d)},
+                     {settings::kJournalTraffic, state.trafficText}});
+    state.openEntry = LogEntry::format(state.openEntry, state.timeText, d, state.trafficText);
 }
 
-void TForm1::completion(bool normalClose) {
-    const std::string entry = form.Edit3.text();
-    form.Memo1.add(entry);
+void Tracker::completion(bool normalClose) {
+    const std::string entry = state.openEntry;
+    form.logLines.add(entry);
     if (LogEntry::parse(entry).startAndEndAreTimes()) logFile.listLoggedEntry();
     entryWithoutDelay_ = false;
-    if (normalClose) form.Edit4.setText(settings::kStartDelay.fallback);
+    if (normalClose) form.startDelay.setText(settings::kStartDelay.fallback);
     // Until the file or the waiting entries hold the entry, the journal is its only copy
     // outside the memo: it is emptied only after that.
     bool kept = true;
@@ -642,84 +651,83 @@ void TForm1::completion(bool normalClose) {
             nextSaveRetry_.reset();
             saveRetryDelay_ = kFirstSaveRetry;
         } else if (!nextSaveRetry_) {
-            saveFailed(momentOf(state.DateText, state.TimeText));
+            saveFailed(momentOf(state.dateText, state.timeText));
         }
         kept = keepWaitingEntries() || saved;
     } else {
         logFile.noteAddedEntry(entry);
     }
-    if (form.CheckBox2.checked())
-        form.Edit4.setText(settings::readAsTyped(services_.settings, settings::kStartDelay));
+    if (form.autoLoad.checked())
+        form.startDelay.setText(settings::readAsTyped(services_.settings, settings::kStartDelay));
     if (kept) emptyJournal();
 }
 
 // ---- the online clock ----
 
-void TForm1::Timer2Timer() {
+void Tracker::everySecond() {
     const unsigned step = ++clockStepsStarted_;
     if (limitsLoaded()) watch.check();
     // A second that ran under the limit message counted the clock up to its moment;
     // this late step would count down the start delay once more. Under a box of a tariff
     // split the clock waits for the new entry, which then counts from the split on.
     if (clockStepsStarted_ != step || stages_.changingEntry()) return;
-    OnlineClockStep();
+    onlineClockStep();
 }
 
 // A limit that still reads 0 because its dialog has not loaded it yet is no limit.
-bool TForm1::limitsLoaded() const {
-    return timeDialog_.TimeDialogLoad != TAboutBox1::kLoadPending &&
-           trafficDialog_.TrafficDialogLoad != TAboutBox3::kLoadPending;
+bool Tracker::limitsLoaded() const {
+    return timeDialog_.load != DialogLoad::Pending && trafficDialog_.load != DialogLoad::Pending;
 }
 
-void TForm1::OnlineClockStep() {
-    if (state.EntryOpen != 1) return;
-    int delay = readInteger(form.Edit4.text()).value;
+void Tracker::onlineClockStep() {
+    if (!state.entryOpen) return;
+    int delay = readInteger(form.startDelay.text()).value;
     if (delay > 0) {
         --delay;
-        form.Edit4.setText(std::to_string(delay));
+        form.startDelay.setText(std::to_string(delay));
     }
     if (delay != 0) return;
     const std::string dateText = services_.clock.dateText();
     const std::string timeText = services_.clock.timeText();
-    if (state.ClockStarted == 0) {
-        state.PrevDateText = dateText;
-        state.PrevTimeText = timeText;
-        state.ClockStarted = 1;
+    if (!state.clockStarted) {
+        state.prevDateText = dateText;
+        state.prevTimeText = timeText;
+        state.clockStarted = true;
     }
     const std::int64_t elapsed =
-        momentOf(dateText, timeText) - momentOf(state.PrevDateText, state.PrevTimeText);
-    state.ClockSeconds =
-        static_cast<std::uint8_t>(state.ClockSeconds + static_cast<std::uint8_t>(elapsed));
-    if (state.ClockSeconds >= 60) {
-        state.ClockSeconds = 0;
-        ++state.ClockMinutes;
-        if (state.ClockMinutes >= 60) {
-            state.ClockMinutes = 0;
-            ++state.ClockHours;
+        momentOf(dateText, timeText) - momentOf(state.prevDateText, state.prevTimeText);
+    state.clockSeconds =
+        static_cast<std::uint8_t>(state.clockSeconds + static_cast<std::uint8_t>(elapsed));
+    if (state.clockSeconds >= 60) {
+        state.clockSeconds = 0;
+        ++state.clockMinutes;
+        if (state.clockMinutes >= 60) {
+            state.clockMinutes = 0;
+            ++state.clockHours;
         }
     }
-    form.Label20.setText(ClockText(state.ClockHours, state.ClockMinutes, state.ClockSeconds));
-    state.PrevDateText = dateText;
-    state.PrevTimeText = timeText;
+    form.onlineTime.setText(ClockText(state.clockHours, state.clockMinutes, state.clockSeconds));
+    state.prevDateText = dateText;
+    state.prevTimeText = timeText;
 }
 
-void TForm1::Timer3Timer(std::chrono::milliseconds sinceLastSample) {
-    meter.Timer3Timer(sinceLastSample);
+void Tracker::sampleTraffic(std::chrono::milliseconds sinceLastSample) {
+    meter.sampleTraffic(sinceLastSample);
 }
 
 // ---- the window's handlers ----
 
-bool TForm1::FormClose() {
+bool Tracker::mayClose() {
     // A session that ends waits for no box: a connection still up is in the journal,
     // which the next start logs, and the list's entries wait in the settings.
     if (sessionEnding_) return true;
-    if (form.Label1.text() != "Offline") {
+    if (state.online) {
         services_.ui.information("Treenen Sie zuerst die Verbindung");
         return false;
     }
     if (!offerToSaveUnfiledEntries()) return false;
     // Entries that wait are safe in the settings; the user may still want them in the file.
-    while (logFile.holdsUnsavedEntries() && !state.LogFileName.empty()) {
+    while (logFile.holdsUnsavedEntries() && !state.logFileName.empty()) {
         static_cast<void>(logFile.saveWaitingEntries());
         static_cast<void>(keepWaitingEntries());
         const std::size_t waiting = logFile.waitingEntries().size();
@@ -727,7 +735,7 @@ bool TForm1::FormClose() {
         const bool again = services_.ui.question(
             (waiting == 1 ? std::string("Eine Verbindung wartet")
                           : std::to_string(waiting) + " Verbindungen warten") +
-            " noch darauf, in die Datei " + state.LogFileName +
+            " noch darauf, in die Datei " + state.logFileName +
             " gespeichert zu werden; der Versuch eben ist fehlgeschlagen. Sie bleiben in den "
             "Einstellungen unter \"warten\" erhalten und werden beim nächsten Start "
             "gespeichert.\n\nJetzt noch einmal versuchen?");
@@ -739,10 +747,10 @@ bool TForm1::FormClose() {
 // Connections of the list that no file holds would be gone with the window: the
 // user saves them, gives them up or stays. Those waiting for a save to a named file
 // are safe in the settings already; the question after this one is theirs.
-bool TForm1::offerToSaveUnfiledEntries() {
+bool Tracker::offerToSaveUnfiledEntries() {
     const auto& added = logFile.addedEntries();
     const auto& waiting = logFile.waitingEntries();
-    const bool fileKnown = !state.LogFileName.empty();
+    const bool fileKnown = !state.logFileName.empty();
     const auto unfiled = std::count_if(added.begin(), added.end(), [&](const std::string& e) {
         return !fileKnown || std::find(waiting.begin(), waiting.end(), e) == waiting.end();
     });
@@ -762,11 +770,11 @@ bool TForm1::offerToSaveUnfiledEntries() {
     if (!fileKnown) {
         const auto name = services_.ui.askText("Dateiname:");
         if (!name || name->empty()) return false;
-        form.Edit1.setText(*name);
-        state.ScrambleKey = ScrambleKeyOf(*name);
+        form.logFileName.setText(*name);
+        state.scrambleKey = ScrambleKeyOf(*name);
     }
     try {
-        logFile.berechnen2Click();
+        logFile.saveLog();
     } catch (const std::runtime_error& e) {
         // The entries stay in the list, and the window with them.
         services_.ui.error(e.what());
@@ -778,25 +786,25 @@ bool TForm1::offerToSaveUnfiledEntries() {
     return true;
 }
 
-void TForm1::sessionEnds() {
+void Tracker::sessionEnds() {
     sessionEnding_ = true;
     const std::vector<std::string> unfiled = logFile.addedEntries();
     logFile.adoptWaitingEntries(unfiled);
     static_cast<void>(keepWaitingEntries());
 }
 
-void TForm1::Edit1Change() {
-    state.SettingsDirty = 1;
-    state.LogFileName = form.Edit1.text();
+void Tracker::logFileNameChanged() {
+    state.settingsChanged = true;
+    state.logFileName = form.logFileName.text();
 }
 
-void TForm1::Edit4Change() {
-    const IntegerReading delay = readInteger(form.Edit4.text());
+void Tracker::startDelayChanged() {
+    const IntegerReading delay = readInteger(form.startDelay.text());
     if (delay.ok && delay.value >= 0) {
-        state.SettingsDirty = 1;
+        state.settingsChanged = true;
         return;
     }
-    form.Edit4.setText(settings::kStartDelay.fallback);
+    form.startDelay.setText(settings::kStartDelay.fallback);
     reloadStoredCount();
     boxes_.message(delay.ok ? "Es können nur positive Zahlen eingegeben werden"
                             : "Es können nur Zahlen eingegeben werden");
@@ -804,54 +812,51 @@ void TForm1::Edit4Change() {
 
 // With automatic loading on, bad input falls back to the stored delay, but only to
 // a stored delay that is itself valid: an invalid one would start the same repair again.
-void TForm1::reloadStoredCount() {
-    if (!form.CheckBox2.checked()) return;
+void Tracker::reloadStoredCount() {
+    if (!form.autoLoad.checked()) return;
     const std::string stored = settings::readAsTyped(services_.settings, settings::kStartDelay);
     const IntegerReading reading = readInteger(stored);
     if (!reading.ok || reading.value < 0) return;
-    form.Edit4.setText(stored);
+    form.startDelay.setText(stored);
 }
 
-void TForm1::CheckBox1Click() {
-    state.SettingsDirty = 1;
+void Tracker::autoSaveClicked() {
+    state.settingsChanged = true;
 }
 // Ticked alone, after the others were stored, "Automatisch Laden" must reach the
 // settings as well: otherwise the next start loads nothing and knows no file.
-void TForm1::CheckBox2Click() {
-    state.SettingsDirty = 1;
+void Tracker::autoLoadClicked() {
+    state.settingsChanged = true;
 }
-void TForm1::CheckBox3Click() {
-    state.SettingsDirty = 1;
+void Tracker::startMinimizedClicked() {
+    state.settingsChanged = true;
 }
 
 // ---- the menu ----
 
-void TForm1::Laden1Click() {
-    logFile.Laden1Click();
+void Tracker::loadLog() {
+    logFile.loadLog();
 }
-void TForm1::Berechnen3Click() {
-    logFile.Berechnen3Click();
+void Tracker::newLog() {
+    logFile.newLog();
 }
-void TForm1::berechnen2Click() {
-    logFile.berechnen2Click();
+void Tracker::saveLog() {
+    logFile.saveLog();
     static_cast<void>(keepWaitingEntries());
 }
-void TForm1::Berechnen1Click() {
-    Button1Click();
+void Tracker::showCostFigures() {
+    minzaro::showCostFigures(form, logFile.figures(), state, tariffDialog_.table());
 }
-void TForm1::Button1Click() {
-    minzaro::Button1Click(form, logFile.figures(), state, tariffDialog_.table());
+void Tracker::showTariffDialog() {
+    minzaro::showTariffDialog(tariffDialog_, services_.ui);
 }
-void TForm1::PreisEinstellungen1Click() {
-    minzaro::PreisEinstellungen1Click(tariffDialog_, services_.ui);
+void Tracker::showTimeLimitDialog() {
+    minzaro::showTimeLimitDialog(timeDialog_, services_.settings, services_.ui);
 }
-void TForm1::ZeitlimitEinstellungen1Click() {
-    minzaro::ZeitlimitEinstellungen1Click(timeDialog_, state, services_.settings, services_.ui);
+void Tracker::showTrafficLimitDialog() {
+    minzaro::showTrafficLimitDialog(trafficDialog_, services_.settings, services_.ui);
 }
-void TForm1::rafficEinstellungen1Click() {
-    minzaro::rafficEinstellungen1Click(trafficDialog_, state, services_.settings, services_.ui);
-}
-void TForm1::Help1Click() {
+void Tracker::showHelp() {
     services_.ui.showModal(help_);
 }
 

@@ -10,16 +10,16 @@
 #include "limits/LimitWatch.h"
 #include "limits/TimeLimitDialog.h"
 #include "limits/TrafficLimitDialog.h"
-#include "tracking/TrafficMeter.h"
 #include "log/LogEntry.h"
 #include "log/LogFile.h"
-#include "tracking/HelpPage.h"
 #include "model/MainWindowFields.h"
 #include "model/TrackerState.h"
 #include "tariffs/TariffDialog.h"
 #include "tracking/HeldBoxes.h"
+#include "tracking/HelpPage.h"
 #include "tracking/Services.h"
 #include "tracking/TickStages.h"
+#include "tracking/TrafficMeter.h"
 
 namespace minzaro {
 
@@ -41,28 +41,28 @@ private:
 
 // The main window's behaviour: the tick that tracks connections, the online
 // clock, the handlers of its controls and its menu.
-class TForm1 {
+class Tracker {
 public:
-    TForm1(Services& services, TAboutBox& help, TAboutBox1& timeDialog, TAboutBox2& tariffDialog,
-           TAboutBox3& trafficDialog);
-    TForm1(const TForm1&) = delete;
-    TForm1& operator=(const TForm1&) = delete;
+    Tracker(Services& services, HelpPage& help, TimeLimitDialog& timeDialog,
+            TariffDialog& tariffDialog, TrafficLimitDialog& trafficDialog);
+    Tracker(const Tracker&) = delete;
+    Tracker& operator=(const Tracker&) = delete;
 
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
 
     // Creation: the traffic meter's start. A table that cannot be read stops the tick.
-    void FormCreate();
+    void start();
 
     // The tick: its stages in order (see tickStages). The boxes they meet (a failed save,
     // a journal set aside, a bad stored delay) are shown after the last one, so that every
     // tick under any box still reads the time, opens and closes entries and writes the
     // journal.
-    void Timer1Timer();
-    void Timer2Timer();  // each second: the limit watch, then the online clock
+    void tick();
+    void everySecond();  // each second: the limit watch, then the online clock
     // Each 1020 ms, or with the second's wake-up: one traffic sample.
-    void Timer3Timer(std::chrono::milliseconds sinceLastSample = TrafficMeter::kSampleInterval);
-    [[nodiscard]] bool timer1Enabled() const { return timer1Enabled_; }
+    void sampleTraffic(std::chrono::milliseconds sinceLastSample = TrafficMeter::kSampleInterval);
+    [[nodiscard]] bool tickEnabled() const { return tickEnabled_; }
     // Ticks begun so far. A tick that ran under a box of another one shows as a jump
     // of more than one across that other tick.
     [[nodiscard]] unsigned ticksStarted() const { return stages_.started(); }
@@ -76,32 +76,31 @@ public:
     // Entries of the list that no file holds are offered for a save first ("Abbrechen"
     // keeps the window). Entries still waiting for a save are tried once more; while
     // they still wait, the user is told so and may have them tried again.
-    [[nodiscard]] bool FormClose();
+    [[nodiscard]] bool mayClose();
     // The desktop session ends (a logout, a shutdown): nothing may wait for an answer.
     // Entries that no file holds go to the waiting entries in the settings, and the
     // close that follows asks nothing and refuses nothing.
     void sessionEnds();
 
-    void Edit1Change();
-    void Edit4Change();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox3Click();
+    void logFileNameChanged();
+    void startDelayChanged();
+    void autoSaveClicked();
+    void autoLoadClicked();
+    void startMinimizedClicked();
 
-    void Laden1Click();
-    void Berechnen3Click();
-    void berechnen2Click();
-    void Berechnen1Click();
-    void Button1Click();
-    void PreisEinstellungen1Click();
-    void ZeitlimitEinstellungen1Click();
-    void rafficEinstellungen1Click();
-    void Help1Click();
+    void loadLog();
+    void newLog();
+    void saveLog();
+    void showCostFigures();  // "&Berechnen", in the menu and on the button
+    void showTariffDialog();
+    void showTimeLimitDialog();
+    void showTrafficLimitDialog();
+    void showHelp();
 
     // Hides the window to the notification area; the window sets it.
-    std::function<void()> ApplicationEvents1Minimize;
+    std::function<void()> hideToTray;
 
-    void OnlineClockStep();
+    void onlineClockStep();
 
     // When the waiting entries are next tried for the log file, in seconds since 1970
     // of the clock's date and time texts; none while nothing waits to be tried. A tick
@@ -116,10 +115,11 @@ public:
 
     // True when the log holds this connection already, as the journal's restore asks
     // before it logs one; the report asks the same of a journal it counts.
-    [[nodiscard]] bool memoHoldsConnection(const std::string& line) const;
+    [[nodiscard]] bool logHoldsConnection(const std::string& line) const;
 
 private:
     void tickStages();
+    void showEntry();
     void startMinimized();
     void splitAtTariffEnd();
     void tariffSplit(int weekday, const std::string& boundary);
@@ -130,7 +130,7 @@ private:
     void settingsControls();
     void firstTickSettingsLoad();
     void loadLogAutomatically();
-    void connectionState();
+    void readConnectionState();
     void dateAndTime();
     void clearOverlongEntry();
     void openEntryWhenOnline();
@@ -150,28 +150,28 @@ private:
     void saveFailed(std::int64_t now);
     [[nodiscard]] bool offerToSaveUnfiledEntries();
 
-    void openEntry();
+    void openNewEntry();
     void closingText();
     void completion(bool normalClose);
     void reloadStoredCount();
 
     Services& services_;
-    TAboutBox& help_;
-    TAboutBox1& timeDialog_;
-    TAboutBox2& tariffDialog_;
-    TAboutBox3& trafficDialog_;
+    HelpPage& help_;
+    TimeLimitDialog& timeDialog_;
+    TariffDialog& tariffDialog_;
+    TrafficLimitDialog& trafficDialog_;
     HeldBoxes boxes_{services_.ui};
 
 public:
     LogFile logFile{form, state, boxes_};
     TrafficMeter meter{form, state, services_.interfaces, services_.settings, services_.ui};
-    LimitWatch watch{form,           logFile.figures(), state,           timeDialog_,
-                     trafficDialog_, services_.hangUp,  services_.sound, services_.ui};
+    LimitWatch watch{form,        logFile.figures(), state, services_.hangUp, services_.sound,
+                     services_.ui};
 
 private:
     [[nodiscard]] bool limitsLoaded() const;
 
-    bool timer1Enabled_ = true;
+    bool tickEnabled_ = true;
     // A box shown inside a handler runs a nested event loop in which the timers go on:
     // ticks and clock steps then run inside an unfinished one.
     TickStages stages_;

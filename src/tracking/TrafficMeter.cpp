@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "model/NumberReading.h"
-#include "model/Settings.h"
 #include "model/TrafficText.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro {
 
@@ -24,7 +24,7 @@ std::int32_t deltaOut(std::uint64_t bytes) {
 
 }  // namespace
 
-bool TrafficMeter::FormCreate() {
+bool TrafficMeter::start() {
     followMeasuredName();
     MeasuredRow = kNoRow;
     const bool readable = table_.read(rows_);
@@ -46,7 +46,7 @@ bool TrafficMeter::FormCreate() {
     return readable;
 }
 
-void TrafficMeter::Timer3Timer(std::chrono::milliseconds sinceLastSample) {
+void TrafficMeter::sampleTraffic(std::chrono::milliseconds sinceLastSample) {
     sinceLastSample_ = sinceLastSample;
     getPacketCounts(InDeltaWindow[DeltaWindowIndex], OutDeltaWindow[DeltaWindowIndex]);
     sinceLastSample_ = kSampleInterval;
@@ -104,7 +104,7 @@ void TrafficMeter::getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta
     if (!readMeasured(row)) {
         // A dial-up link exists only while dialled; while it is away nothing passes.
         // Whatever comes back under its name is judged by continuesBase.
-        if (!measuredName_.empty()) form_.Label28.setText("0.00 KByte/s");
+        if (!measuredName_.empty()) form_.speed.setText("0.00 KByte/s");
         return;
     }
     const bool continued = continuesBase(row);
@@ -117,24 +117,25 @@ void TrafficMeter::getPacketCounts(std::int32_t& inDelta, std::int32_t& outDelta
     }
     const std::uint64_t in = row.inOctets - LastInOctets;
     const std::uint64_t out = row.outOctets - LastOutOctets;
-    form_.Label30.setText(signedText(row.inOctets) + " byte");
+    form_.receivedBytes.setText(signedText(row.inOctets) + " byte");
     // The estimate leaves out the entry's first interval, which began before the entry
     // did. The exact count keeps it: a connection's first second is billed too. A new
     // base has nothing to count either way.
-    if (state_.TrafficFirstSample == 0 || (exact_ && continued)) {
-        state_.TrafficTotal += kbyteOf(static_cast<long double>(countSent_ ? in + out : in));
-        form_.Label26.setText(TrafficText(state_.TrafficTotal));
-        form_.Label27.setText(signedText(row.outOctets));
+    if (!state_.trafficFirstSample || (exact_ && continued)) {
+        state_.trafficTotal += kbyteOf(static_cast<long double>(countSent_ ? in + out : in));
+        state_.trafficText = TrafficText(state_.trafficTotal);
+        form_.trafficText.setText(state_.trafficText);
+        form_.sentBytes.setText(signedText(row.outOctets));
     }
-    state_.TrafficFirstSample = 0;
+    state_.trafficFirstSample = false;
     // The bytes of one sample interval: a sample taken sooner or later than that is
     // scaled to it, so that the speed reads the same for the same steady rate.
     const long double perInterval = sinceLastSample_.count() > 0
                                         ? static_cast<long double>(in) * kSampleInterval.count() /
                                               static_cast<long double>(sinceLastSample_.count())
                                         : static_cast<long double>(in);
-    form_.Label28.setText(Fixed2(kbyteOf(perInterval)) + " KByte/s");
-    form_.Label29.setText(Fixed2(kbyteOf(static_cast<long double>(out))) + " KByte");
+    form_.speed.setText(Fixed2(kbyteOf(perInterval)) + " KByte/s");
+    form_.sentKByte.setText(Fixed2(kbyteOf(static_cast<long double>(out))) + " KByte");
     outDelta = deltaOut(out);
     inDelta = deltaOut(in);
     LastInOctets = row.inOctets;

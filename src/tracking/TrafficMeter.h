@@ -14,7 +14,7 @@
 
 namespace minzaro {
 
-// Traffic and speed of the measured interface into Label26 and Label28. The
+// Traffic and speed of the measured interface into "Traffic ca." and "Speed ca.". The
 // incoming bytes count towards TrafficTotal, and the outgoing ones too while the
 // user counts sent data ("gesendet", for a provider that bills both); the speed
 // tells the incoming ones, and the outgoing ones go to hidden labels.
@@ -38,15 +38,15 @@ public:
     // own interval was: the program takes its samples with the second's wake-up.
     static constexpr std::chrono::milliseconds kSampleInterval{1020};
 
-    TrafficMeter(MainForm& form, TrackerState& state, InterfaceTable& table,
+    TrafficMeter(MainWindowFields& form, TrackerState& state, InterfaceTable& table,
                  SettingsStore& settings, UserInterface& ui)
         : form_(form), state_(state), table_(table), settings_(settings), ui_(ui) {}
 
     // The start-up: chooses the interface and takes the counters' base. False when
     // the interface table cannot be read at all, which stops the tracker's tick.
-    [[nodiscard]] bool FormCreate();
+    [[nodiscard]] bool start();
     // One sample, taken the given time after the one before.
-    void Timer3Timer(std::chrono::milliseconds sinceLastSample = kSampleInterval);
+    void sampleTraffic(std::chrono::milliseconds sinceLastSample = kSampleInterval);
 
     // One sample. The deltas are the bytes since the previous sample, 0 when a new
     // base was taken; when nothing could be read they keep their values.
@@ -61,7 +61,7 @@ private:
     [[nodiscard]] bool continuesBase(const InterfaceRow& row) const;
     [[nodiscard]] long double kbyteOf(long double bytes) const;
 
-    MainForm& form_;
+    MainWindowFields& form_;
     TrackerState& state_;
     InterfaceTable& table_;
     SettingsStore& settings_;

@@ -11,19 +11,19 @@
 
 namespace minzaro {
 
-std::optional<std::string> openConnectionLine(const TForm1& form1) {
-    if (form1.state.EntryOpen != 1) return {};
-    const LogEntry open = LogEntry::parse(form1.form.Edit3.text());
+std::optional<std::string> openConnectionLine(const Tracker& tracker) {
+    if (!tracker.state.entryOpen) return {};
+    const LogEntry open = LogEntry::parse(tracker.state.openEntry);
     // Seconds of a started minute are left out: the limit watch counts whole minutes
     // while the connection runs, and these figures stand beside its sums.
-    const Duration whole{form1.state.ClockHours, form1.state.ClockMinutes};
-    return LogEntry::format(OpenEntry(open.date, open.start), form1.state.TimeText, whole,
-                            TrafficText(form1.state.TrafficTotal));
+    const Duration whole{tracker.state.clockHours, tracker.state.clockMinutes};
+    return LogEntry::format(OpenEntry(open.date, open.start), tracker.state.timeText, whole,
+                            TrafficText(tracker.state.trafficTotal));
 }
 
-std::vector<std::string> linesWithOpenConnection(const TForm1& form1) {
-    std::vector<std::string> lines = form1.form.Memo1.items();
-    if (std::optional<std::string> open = openConnectionLine(form1)) lines.push_back(*open);
+std::vector<std::string> linesWithOpenConnection(const Tracker& tracker) {
+    std::vector<std::string> lines = tracker.form.logLines.items();
+    if (std::optional<std::string> open = openConnectionLine(tracker)) lines.push_back(*open);
     return lines;
 }
 
@@ -43,8 +43,7 @@ MonthFigures monthFiguresOf(const MonthValues& values) {
     figures.hoursText = texts.hours;
     figures.amountText = texts.amount;
     // Below one KByte the label shows what it shows before its first "&Berechnen".
-    const MainForm fresh;
-    figures.trafficText = texts.traffic.value_or(fresh.Label33.text());
+    figures.trafficText = texts.traffic.value_or(kNoTotalTraffic);
     figures.hours = costs.shownHours();
     figures.cents = costs.shownCents();
 
@@ -59,24 +58,25 @@ MonthFigures monthFiguresOf(const MonthValues& values) {
 }
 
 MonthValues monthValuesOf(Program& program, std::vector<EntryFigures>& entries) {
-    const TForm1& form1 = program.Form1;
-    const LogFigures& log = form1.logFile.figures();
+    const Tracker& tracker = program.tracker;
+    const LogFigures& log = tracker.logFile.figures();
     entries.clear();
     entries.reserve(log.size());
     for (std::size_t i = 0; i < log.size(); ++i)
         entries.push_back(log.at(i));
     MonthValues values;
     values.entries = entries;
-    if (std::optional<std::string> line = openConnectionLine(form1)) {
-        values.open = OpenConnection{
-            std::move(*line), form1.state.ClockMinutes + std::int64_t{form1.state.ClockHours} * 60,
-            form1.state.TrafficTotal, form1.watch.openEntryCounts()};
+    if (std::optional<std::string> line = openConnectionLine(tracker)) {
+        values.open =
+            OpenConnection{std::move(*line),
+                           tracker.state.clockMinutes + std::int64_t{tracker.state.clockHours} * 60,
+                           tracker.state.trafficTotal, tracker.watch.openEntryCounts()};
     }
-    values.dateText = form1.state.DateText;
-    values.billingDay = form1.state.BillingDay;
-    values.limits = {form1.state.TimeLimitOn == 1, program.AboutBox1.TimeLimitHours,
-                     form1.state.TrafficLimitOn == 1, program.AboutBox3.TrafficLimitMByte};
-    values.tariffs = program.AboutBox2.table();
+    values.dateText = tracker.state.dateText;
+    values.billingDay = tracker.state.billingDay;
+    const Limits& limits = tracker.watch.limits();
+    values.limits = {limits.time.on, limits.time.value, limits.traffic.on, limits.traffic.value};
+    values.tariffs = program.tariffDialog.table();
     return values;
 }
 

@@ -38,10 +38,10 @@ struct MonthFigures {
 // The connection under way as the log line it would become if it closed now: its
 // whole minutes, as the limit watch counts them, and the meter's traffic. None while
 // no entry is open.
-[[nodiscard]] std::optional<std::string> openConnectionLine(const TForm1& form1);
+[[nodiscard]] std::optional<std::string> openConnectionLine(const Tracker& tracker);
 
 // The log's lines and, after them, the connection under way.
-[[nodiscard]] std::vector<std::string> linesWithOpenConnection(const TForm1& form1);
+[[nodiscard]] std::vector<std::string> linesWithOpenConnection(const Tracker& tracker);
 
 // The month's figures from their values alone.
 [[nodiscard]] MonthFigures monthFiguresOf(const MonthValues& values);

@@ -72,22 +72,22 @@ MonthStand monthStandOf(const MonthValues& values) {
 }
 
 MonthStand monthStandOf(Program& program) {
-    TForm1& form1 = program.Form1;
+    Tracker& tracker = program.tracker;
     MonthStand stand;
-    stand.period = billingPeriodOf(form1.state.DateText, form1.state.BillingDay);
+    stand.period = billingPeriodOf(tracker.state.dateText, tracker.state.billingDay);
     stand.day = stand.period.day;
     stand.daysInMonth = stand.period.days;
-    stand.today = calendarDateOf(form1.state.DateText);
+    stand.today = calendarDateOf(tracker.state.dateText);
 
-    const long double hours = program.AboutBox1.TimeLimitHours;
+    const long double hours = tracker.watch.limits().time.value;
     stand.time.limit = hours * 60;
-    stand.time.on = form1.state.TimeLimitOn == 1 && stand.time.limit > 0;
-    stand.time.used = static_cast<long double>(form1.watch.minutesTotal());
+    stand.time.on = tracker.watch.limits().time.on && stand.time.limit > 0;
+    stand.time.used = static_cast<long double>(tracker.watch.minutesTotal());
 
-    const long double mbyte = program.AboutBox3.TrafficLimitMByte;
+    const long double mbyte = tracker.watch.limits().traffic.value;
     stand.traffic.limit = mbyte * 1024;
-    stand.traffic.on = form1.state.TrafficLimitOn == 1 && stand.traffic.limit > 0;
-    stand.traffic.used = form1.watch.trafficTotal();
+    stand.traffic.on = tracker.watch.limits().traffic.on && stand.traffic.limit > 0;
+    stand.traffic.used = tracker.watch.trafficTotal();
     return stand;
 }
 

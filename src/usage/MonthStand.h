@@ -78,7 +78,7 @@ struct MonthValues {
 [[nodiscard]] MonthStand monthStandOf(const MonthValues& values);
 
 // The same from the running program: the watch's sums, the dialogs' limits, on the
-// day of state.DateText.
+// day of state.dateText.
 [[nodiscard]] MonthStand monthStandOf(Program& program);
 
 // Today's day and the length of its month from a date text; day 1 and a month of

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "model/Settings.h"
+#include "platform/SettingsAccess.h"
 #include "usage/MonthStand.h"
 #include "usage/WarningMarks.h"
 
@@ -59,7 +59,8 @@ std::vector<int> UsageWarnings::thresholds() {
     std::string words;
     for (const std::string& word : unread)
         words += (words.empty() ? "\u201E" : ", \u201E") + word + "\u201C";
-    unreadProblem_ = "Der Wert \u201E" + *text + "\u201C von \u201E" + keys::kWarningThresholds +
+    unreadProblem_ = "Der Wert \u201E" + *text + "\u201C von \u201E" +
+                     settings::kWarningThresholds.key +
                      "\u201C ist keine Liste von Prozentzahlen von 1 bis 100, durch Leerzeichen "
                      "getrennt (etwa \u201E80 90\u201C): " +
                      words +
@@ -77,13 +78,13 @@ void UsageWarnings::check() {
 
 void UsageWarnings::watch(const std::vector<int>& thresholds) {
     if (thresholds.empty()) return;
-    const TForm1& form1 = program_.Form1;
-    if (form1.state.TimeLimitOn != 1 && form1.state.TrafficLimitOn != 1) return;
+    const Tracker& tracker = program_.tracker;
+    if (!tracker.watch.limits().time.on && !tracker.watch.limits().traffic.on) return;
 
     const std::string stored = settings::read(settings_, settings::kWarningMarks);
     const WarningMarks before = WarningMarks::parse(stored);
     const MonthStand stand = monthStandOf(program_);
-    std::string log = logIdentityOf(form1.form.Memo1);
+    std::string log = logIdentityOf(tracker.form.logLines);
     if (!log.empty() && stand.period.on()) log += " ab " + stand.period.identity();
     WarningMarks marks = before.forLog(log);
     const auto keepShown = [&marks, this] {

@@ -11,7 +11,7 @@ namespace minzaro::test {
 
 // Records every box and plays a scripted user for the modal dialogs. Boxes close at
 // once: what runs under an open box is for tests on the real event loop to show.
-// ui.nextShowing([&](ModalDialog&) { dialog.Edit1.setText("8:0"); dialog.OKButtonClick(); });
+// ui.nextShowing([&](ModalDialog&) { dialog.fromEdit(0).setText("8:0"); dialog.okClicked(); });
 class FakeUserInterface : public UserInterface {
 public:
     struct Box {

@@ -14,15 +14,18 @@ namespace minzaro::test {
 // The limit watch over a test's main form and tracker state, with both limit
 // dialogs on fake settings, and the line, the sound and the boxes faked.
 struct LimitWatchRig {
-    LimitWatchRig(MainForm& form, TrackerState& state)
-        : figures{form.Memo1}, watch{form, figures, state, time, traffic, hangUp, sound, ui} {}
+    LimitWatchRig(MainWindowFields& form, TrackerState& state)
+        : figures{form.logLines}, watch{form, figures, state, hangUp, sound, ui} {
+        time.edit(watch.limits());
+        traffic.edit(watch.limits());
+    }
 
     FakeSettings settings;
     FakeUserInterface ui;
     FakeHangUp hangUp;
     FakeSound sound;
-    TAboutBox1 time{settings, ui};
-    TAboutBox3 traffic{settings, ui};
+    TimeLimitDialog time{settings, ui};
+    TrafficLimitDialog traffic{settings, ui};
     LogFigures figures;
     LimitWatch watch;
 };

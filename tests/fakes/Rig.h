@@ -16,20 +16,21 @@ struct Rig : FakeDevices<FakeUserInterface> {
     FakeConnection connection;
     Services services = servicesWith(clock, settings, connection);
     Program program{services};
-    TForm1& form1 = program.Form1;
-    MainForm& form = program.Form1.form;
-    TrackerState& state = program.Form1.state;
+    Tracker& tracker = program.tracker;
+    MainWindowFields& form = program.tracker.form;
+    TrackerState& state = program.tracker.state;
+    Limits& limits = program.tracker.watch.limits();
 
     void tick() {
         program.dialogTimers();
-        form1.Timer1Timer();
+        tracker.tick();
     }
 
     // One second of the running program: the main tick, the clock, then the tick again.
     void second() {
         clock.advance(1);
         tick();
-        form1.Timer2Timer();
+        tracker.everySecond();
     }
 
     void goOnline() {

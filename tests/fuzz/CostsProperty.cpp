@@ -32,16 +32,16 @@ struct Labels {
     long double average = 0, monthAverage = 0, hours = 0, amount = 0;
 };
 
-Labels calculate(MainForm& form, TrackerState& state, const TariffTable& table) {
-    Button1Click(form, LogFigures{form.Memo1}, state, table);
+Labels calculate(MainWindowFields& form, TrackerState& state, const TariffTable& table) {
+    showCostFigures(form, LogFigures{form.logLines}, state, table);
     Labels labels;
-    labels.average = fixed2Value(form.Label7.text(), "Label7");
-    const std::string month = form.Label8.text();
+    labels.average = fixed2Value(form.averageHours.text(), "Label7");
+    const std::string month = form.averageToMonthEnd.text();
     require(month.size() >= 2 && month.front() == '(' && month.back() == ')',
             "Label8 shows " + month);
     labels.monthAverage = fixed2Value(month.substr(1, month.size() - 2), "Label8");
-    labels.hours = fixed2Value(form.Label9.text(), "Label9");
-    labels.amount = fixed2Value(form.Label10.text(), "Label10");
+    labels.hours = fixed2Value(form.totalHours.text(), "Label9");
+    labels.amount = fixed2Value(form.totalCost.text(), "Label10");
     return labels;
 }
 
@@ -49,16 +49,16 @@ Labels calculate(MainForm& form, TrackerState& state, const TariffTable& table) 
 
 void costsAddUpLineByLine(std::string_view bytes) {
     FuzzInput input(bytes);
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
-    state.DateText = input.line();
+    state.dateText = input.line();
     const TariffTable table = tableOf(input);
     std::vector<std::string> lines;
     while (!input.empty() && lines.size() < 50)
         lines.emplace_back(input.line());
 
-    form.Memo1.assign(lines);
-    form.Label33.setText("-");
+    form.logLines.assign(lines);
+    form.totalTraffic.setText("-");
     const Labels whole = calculate(form, state, table);
     require(whole.hours >= 0 && whole.average >= 0 && whole.monthAverage >= 0,
             "a time total is negative");
@@ -70,20 +70,20 @@ void costsAddUpLineByLine(std::string_view bytes) {
         if (price.ok && price.value < 0) freePrices = false;
         if (price.ok && std::fabs(price.value) > 1e6L) modestPrices = false;
     }
-    if (freePrices) require(whole.amount >= 0, "non-negative prices cost " + form.Label10.text());
+    if (freePrices) require(whole.amount >= 0, "non-negative prices cost " + form.totalCost.text());
 
     // The same traffic as the limit watch counts for the log.
     const test::LimitWatchRig limits{form, state};
     const long double kbyte = limits.watch.trafficTotal();
     require(std::isfinite(kbyte) && kbyte >= 0, "the watch's traffic is " + Fixed2(kbyte));
     const std::string traffic = kbyte >= 1 ? TrafficText(kbyte) : "-";
-    require(form.Label33.text() == traffic,
-            "the costs show " + form.Label33.text() + ", the watch counts " + traffic);
+    require(form.totalTraffic.text() == traffic,
+            "the costs show " + form.totalTraffic.text() + ", the watch counts " + traffic);
 
     // Line by line the figures add up to the whole, each line rounded on its own.
     long double hours = 0, amount = 0;
     for (const std::string& line : lines) {
-        form.Memo1.assign({line});
+        form.logLines.assign({line});
         const Labels one = calculate(form, state, table);
         hours += one.hours;
         amount += one.amount;

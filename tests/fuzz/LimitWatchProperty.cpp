@@ -11,7 +11,7 @@ namespace minzaro::fuzz {
 
 void limitWatchReadsLikeTheCosts(std::string_view bytes) {
     FuzzInput input(bytes);
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     test::LimitWatchRig rig{form, state};
     rig.settings.values["stunden"] = input.line();
@@ -20,7 +20,7 @@ void limitWatchReadsLikeTheCosts(std::string_view bytes) {
     std::vector<std::string> lines;
     while (!input.empty() && lines.size() < 50)
         lines.emplace_back(input.line());
-    form.Memo1.assign(lines);
+    form.logLines.assign(lines);
 
     // The sums add up line by line and hold no invented or negative traffic.
     const long double kbyte = rig.watch.trafficTotal();
@@ -29,36 +29,36 @@ void limitWatchReadsLikeTheCosts(std::string_view bytes) {
     long double kbyteByLine = 0;
     std::int64_t minutesByLine = 0;
     for (const std::string& line : lines) {
-        form.Memo1.assign({line});
+        form.logLines.assign({line});
         kbyteByLine += rig.watch.trafficTotal();
         minutesByLine += rig.watch.minutesTotal();
     }
     require(kbyteByLine == kbyte, "the traffic does not add up line by line");
     require(minutesByLine == minutes, "the minutes do not add up line by line");
-    form.Memo1.assign(lines);
+    form.logLines.assign(lines);
 
     // Before the dialogs have loaded their limits nothing is judged.
-    state.TimeLimitOn = 1;
-    state.TrafficLimitOn = 1;
+    rig.watch.limits().time.on = true;
+    rig.watch.limits().traffic.on = true;
     rig.watch.check();
     require(rig.ui.boxes.empty() && rig.hangUp.calls == 0,
             "a limit was judged before it was loaded");
 
-    rig.time.Timer1Timer();
-    rig.traffic.Timer1Timer();
-    if (rig.time.TimeLimitState == LimitState::Valid) {
-        require(rig.time.TimeLimitHours > 0, "a valid time limit of no hours");
+    rig.time.timerStep();
+    rig.traffic.timerStep();
+    if (rig.time.limit().state == LimitState::Valid) {
+        require(rig.time.limit().value > 0, "a valid time limit of no hours");
     }
-    if (rig.traffic.TrafficLimitState == LimitState::Valid) {
-        require(rig.traffic.TrafficLimitMByte > 0, "a valid traffic limit of no MByte");
+    if (rig.traffic.limit().state == LimitState::Valid) {
+        require(rig.traffic.limit().value > 0, "a valid traffic limit of no MByte");
     }
     rig.watch.check();
     rig.watch.check();
-    if (rig.time.TimeLimitState == LimitState::Invalid) {
-        require(rig.time.TimeAlarmFired == 0, "an invalid time limit fired");
+    if (rig.time.limit().state == LimitState::Invalid) {
+        require(rig.time.limit().alarmFired == 0, "an invalid time limit fired");
     }
-    if (rig.traffic.TrafficLimitState == LimitState::Invalid) {
-        require(rig.traffic.TrafficAlarmFired == 0, "an invalid traffic limit fired");
+    if (rig.traffic.limit().state == LimitState::Invalid) {
+        require(rig.traffic.limit().alarmFired == 0, "an invalid traffic limit fired");
     }
     // Offline there is no connection to end: an alarm only sounds and says so.
     require(rig.hangUp.calls == 0,

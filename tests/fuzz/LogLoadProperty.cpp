@@ -25,10 +25,10 @@ std::string fileNameOf(std::string_view bytes) {
     return name;
 }
 
-// Loads the file named in Edit1; false when the load refused it with its error.
+// Loads the file named in the log file name; false when the load refused it with its error.
 bool load(LogFile& log) {
     try {
-        log.Laden1Click();
+        log.loadLog();
         return true;
     } catch (const std::runtime_error&) {
         return false;
@@ -57,18 +57,18 @@ void logLoadRoundTrips(std::string_view bytes) {
         std::ofstream file(name, std::ios::binary | std::ios::trunc);
         file.write(content.data(), static_cast<std::streamsize>(content.size()));
     }
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     test::FakeUserInterface ui;
     LogFile log(form, state, ui);
-    form.Edit1.setText(name);
-    state.ScrambleKey = ScrambleKeyOf(name);
+    form.logFileName.setText(name);
+    state.scrambleKey = ScrambleKeyOf(name);
     if (load(log)) {
-        const std::vector<std::string> loaded = form.Memo1.items();
-        log.berechnen2Click();
-        form.Memo1.clear();
+        const std::vector<std::string> loaded = form.logLines.items();
+        log.saveLog();
+        form.logLines.clear();
         require(load(log), "a log the program saved itself is refused");
-        require(form.Memo1.items() == loaded, "the saved log loads as another memo");
+        require(form.logLines.items() == loaded, "the saved log loads as another memo");
     }
     std::error_code ignored;
     std::filesystem::remove(name, ignored);

@@ -6,9 +6,9 @@
 #include "fakes/FakeInterfaceTable.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
-#include "tracking/TrafficMeter.h"
 #include "model/NumberReading.h"
 #include "model/TrafficText.h"
+#include "tracking/TrafficMeter.h"
 
 namespace minzaro::fuzz {
 
@@ -40,16 +40,16 @@ struct MeterModel {
 
 void meterCountsOnlyRealTraffic(std::string_view bytes) {
     FuzzInput input(bytes);
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     test::FakeInterfaceTable table;
     test::FakeSettings settings;
     settings.values["messen"] = "ppp0";
     test::FakeUserInterface ui;
     TrafficMeter meter{form, state, table, settings, ui};
-    (void)meter.FormCreate();
-    state.TrafficFirstSample = 1;
-    state.TrafficTotal = 0;
+    (void)meter.start();
+    state.trafficFirstSample = true;
+    state.trafficTotal = 0;
 
     MeterModel model;
     int index = 1;
@@ -58,8 +58,8 @@ void meterCountsOnlyRealTraffic(std::string_view bytes) {
         const std::uint8_t op = input.byte();
         const std::uint64_t number = input.number();
         if (op & 0x04U) {  // the tracker opens a new entry
-            state.TrafficFirstSample = 1;
-            state.TrafficTotal = 0;
+            state.trafficFirstSample = true;
+            state.trafficTotal = 0;
             model.firstSample = true;
             model.total = 0;
         }
@@ -81,10 +81,10 @@ void meterCountsOnlyRealTraffic(std::string_view bytes) {
         }
         std::int32_t inDelta = -1, outDelta = -1;
         meter.getPacketCounts(inDelta, outDelta);
-        require(state.TrafficTotal >= 0 && std::isfinite(state.TrafficTotal),
-                "the traffic total is " + Fixed2(state.TrafficTotal));
-        require(state.TrafficTotal == model.total, "the meter counted " +
-                                                       Fixed2(state.TrafficTotal) +
+        require(state.trafficTotal >= 0 && std::isfinite(state.trafficTotal),
+                "the traffic total is " + Fixed2(state.trafficTotal));
+        require(state.trafficTotal == model.total, "the meter counted " +
+                                                       Fixed2(state.trafficTotal) +
                                                        " KByte, really " + Fixed2(model.total));
         require(inDelta >= -1 && outDelta >= -1, "a negative delta");
     }

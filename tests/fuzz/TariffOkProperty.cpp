@@ -53,28 +53,28 @@ void tariffOkKeepsWhatItAccepts(std::string_view bytes) {
     FuzzInput input(bytes);
     test::FakeSettings settings;
     test::FakeUserInterface ui;
-    TAboutBox2 dialog{settings, ui};
-    dialog.Timer1Timer();
-    for (int r = 0; r < TAboutBox2::kRows; ++r) {
+    TariffDialog dialog{settings, ui};
+    dialog.timerStep();
+    for (int r = 0; r < TariffDialog::kRows; ++r) {
         const std::uint8_t flags = input.byte();
         dialog.activeBox(r).setChecked(flags & 1U);
-        for (int c = 0; c < TAboutBox2::kColumns; ++c)
+        for (int c = 0; c < TariffDialog::kColumns; ++c)
             dialog.weekdayBox(r, c).setChecked(flags >> (c + 1) & 1U);
         dialog.fromEdit(r).setText(std::string(input.line().substr(0, 300)));
         dialog.toEdit(r).setText(std::string(input.line().substr(0, 300)));
         dialog.priceEdit(r).setText(std::string(input.line().substr(0, 300)));
     }
     std::array<std::string, 6> typed;
-    for (int r = 0; r < TAboutBox2::kRows; ++r) {
+    for (int r = 0; r < TariffDialog::kRows; ++r) {
         typed.at(std::size_t(2 * r)) = dialog.fromEdit(r).text();
         typed.at(std::size_t(2 * r + 1)) = dialog.toEdit(r).text();
     }
 
-    dialog.OKButtonClick();
-    dialog.FormClose();
+    dialog.okClicked();
+    dialog.closed();
     if (dialog.reshow()) {
         require(ui.boxes.size() == 1 && settings.accesses == 0, "a refusal saved or said more");
-        for (int r = 0; r < TAboutBox2::kRows; ++r) {
+        for (int r = 0; r < TariffDialog::kRows; ++r) {
             require(dialog.fromEdit(r).text() == typed.at(std::size_t(2 * r)) &&
                         dialog.toEdit(r).text() == typed.at(std::size_t(2 * r + 1)),
                     "a refusal changed the input");
@@ -82,7 +82,7 @@ void tariffOkKeepsWhatItAccepts(std::string_view bytes) {
         return;
     }
     require(ui.boxes.empty() && settings.accesses == 1, "an accepted OK did not save once");
-    for (int r = 0; r < TAboutBox2::kRows; ++r) {
+    for (int r = 0; r < TariffDialog::kRows; ++r) {
         const std::string& from = dialog.fromEdit(r).text();
         const std::string& to = dialog.toEdit(r).text();
         requireKeptCharacters(typed.at(std::size_t(2 * r)), from);
@@ -99,14 +99,14 @@ void tariffOkKeepsWhatItAccepts(std::string_view bytes) {
 
     // What was stored passes again, unchanged.
     std::array<std::string, 6> stored;
-    for (int r = 0; r < TAboutBox2::kRows; ++r) {
+    for (int r = 0; r < TariffDialog::kRows; ++r) {
         stored.at(std::size_t(2 * r)) = dialog.fromEdit(r).text();
         stored.at(std::size_t(2 * r + 1)) = dialog.toEdit(r).text();
     }
-    dialog.OKButtonClick();
-    dialog.FormClose();
+    dialog.okClicked();
+    dialog.closed();
     require(!dialog.reshow(), "the stored rows are refused");
-    for (int r = 0; r < TAboutBox2::kRows; ++r) {
+    for (int r = 0; r < TariffDialog::kRows; ++r) {
         require(dialog.fromEdit(r).text() == stored.at(std::size_t(2 * r)) &&
                     dialog.toEdit(r).text() == stored.at(std::size_t(2 * r + 1)),
                 "a second OK rewrote the times");

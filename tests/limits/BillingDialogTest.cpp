@@ -3,7 +3,7 @@
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
 #include "limits/BillingDialog.h"
-#include "model/SettingsKeys.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro::test {
 
@@ -24,18 +24,18 @@ struct BillingRig {
 
 TEST(BillingDialog, stores_nothing_until_the_user_switches_a_value_on) {
     BillingRig r;
-    r.dialog.Timer1Timer();
-    EXPECT_FALSE(r.dialog.CheckBox1.checked());
-    EXPECT_FALSE(r.dialog.Edit1.enabled());
-    r.answer([](BillingDialog& d) { d.OKButtonClick(); });
-    Abrechnung1Click(r.dialog, r.ui);
+    r.dialog.timerStep();
+    EXPECT_FALSE(r.dialog.billingDayBox.checked());
+    EXPECT_FALSE(r.dialog.dayBox.enabled());
+    r.answer([](BillingDialog& d) { d.okClicked(); });
+    showBillingDialog(r.dialog, r.ui);
     EXPECT_TRUE(r.settings.writes.empty());
-    EXPECT_EQ(r.state.BillingDay, 0);
+    EXPECT_EQ(r.state.billingDay, 0);
 
     // On with a day, then off again: off stores an empty day and "0"s.
     const struct {
         bool on;
-        const char* day;  // typed into Edit1, or nothing
+        const char* day;  // typed into the day box, or nothing
         const char* storedDay;
         const char* storedCountSent;
         int billingDay;
@@ -46,54 +46,54 @@ TEST(BillingDialog, stores_nothing_until_the_user_switches_a_value_on) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.on ? "on" : "off");
         r.answer([&step](BillingDialog& d) {
-            d.CheckBox1.setChecked(step.on);
-            if (step.day != nullptr) d.Edit1.setText(step.day);
-            d.CheckBox2.setChecked(step.on);
-            d.ExactCount.setChecked(step.on);
-            d.OKButtonClick();
+            d.billingDayBox.setChecked(step.on);
+            if (step.day != nullptr) d.dayBox.setText(step.day);
+            d.countSentBox.setChecked(step.on);
+            d.exactCountBox.setChecked(step.on);
+            d.okClicked();
         });
-        Abrechnung1Click(r.dialog, r.ui);
-        EXPECT_EQ(r.settings.find(keys::kBillingDay), step.storedDay);
-        EXPECT_EQ(r.settings.find(keys::kCountSent), step.storedCountSent);
-        EXPECT_EQ(r.settings.find(keys::kExactTraffic), step.storedCountSent);
-        EXPECT_EQ(r.state.BillingDay, step.billingDay);
+        showBillingDialog(r.dialog, r.ui);
+        EXPECT_EQ(r.settings.find(settings::kBillingDay.key), step.storedDay);
+        EXPECT_EQ(r.settings.find(settings::kCountSent.key), step.storedCountSent);
+        EXPECT_EQ(r.settings.find(settings::kExactTraffic.key), step.storedCountSent);
+        EXPECT_EQ(r.state.billingDay, step.billingDay);
     }
 }
 
 TEST(BillingDialog, a_day_outside_the_month_is_refused_and_the_dialog_comes_back) {
     for (const char* text : {"0", "32", "", "15a", "-3"}) {
         BillingRig r;
-        r.dialog.Timer1Timer();
+        r.dialog.timerStep();
         r.answer([text](BillingDialog& d) {
-            d.CheckBox1.setChecked(true);
-            d.Edit1.setText(text);
-            d.OKButtonClick();
+            d.billingDayBox.setChecked(true);
+            d.dayBox.setText(text);
+            d.okClicked();
         });
-        r.answer([](BillingDialog& d) { d.Button1Click(); });  // then "Abbrechen"
-        Abrechnung1Click(r.dialog, r.ui);
+        r.answer([](BillingDialog& d) { d.cancelClicked(); });  // then "Abbrechen"
+        showBillingDialog(r.dialog, r.ui);
         EXPECT_EQ(r.ui.shown.size(), 2U) << text;
         EXPECT_EQ(
             r.ui.texts(),
             std::vector<std::string>{"Der Abrechnungstag ist ein Tag des Monats von 1 bis 31."})
             << text;
         EXPECT_TRUE(r.settings.writes.empty()) << text;
-        EXPECT_EQ(r.state.BillingDay, 0) << text;
-        EXPECT_FALSE(r.dialog.CheckBox1.checked()) << text;  // the stored values came back
+        EXPECT_EQ(r.state.billingDay, 0) << text;
+        EXPECT_FALSE(r.dialog.billingDayBox.checked()) << text;  // the stored values came back
     }
 }
 
 TEST(BillingDialog, loads_the_stored_day_once_into_the_watch) {
     BillingRig r;
     r.settings.values = {{"abrechnungstag", "31"}, {"genau", "1"}};
-    r.dialog.Timer1Timer();
-    EXPECT_EQ(r.state.BillingDay, 31);
-    EXPECT_TRUE(r.dialog.CheckBox1.checked());
-    EXPECT_TRUE(r.dialog.ExactCount.checked());
-    EXPECT_FALSE(r.dialog.CheckBox2.checked());
-    EXPECT_EQ(r.dialog.Edit1.text(), "31");
+    r.dialog.timerStep();
+    EXPECT_EQ(r.state.billingDay, 31);
+    EXPECT_TRUE(r.dialog.billingDayBox.checked());
+    EXPECT_TRUE(r.dialog.exactCountBox.checked());
+    EXPECT_FALSE(r.dialog.countSentBox.checked());
+    EXPECT_EQ(r.dialog.dayBox.text(), "31");
     r.settings.values = {{"abrechnungstag", "20"}};
-    r.dialog.Timer1Timer();
-    EXPECT_EQ(r.state.BillingDay, 31);
+    r.dialog.timerStep();
+    EXPECT_EQ(r.state.billingDay, 31);
 }
 
 // The switch is the one hang-up flag; it shows the flag as stored when the dialog
@@ -101,24 +101,24 @@ TEST(BillingDialog, loads_the_stored_day_once_into_the_watch) {
 TEST(BillingDialog, the_hang_up_switch_is_the_stored_flag) {
     BillingRig r;
     r.settings.values = {{"schalter2", "1"}};
-    r.dialog.Timer1Timer();
-    EXPECT_TRUE(r.dialog.HangUpAtLimit.checked());
+    r.dialog.timerStep();
+    EXPECT_TRUE(r.dialog.hangUpBox.checked());
 
     r.settings.values["schalter2"] = "0";
     r.answer([](BillingDialog& d) {
-        EXPECT_FALSE(d.HangUpAtLimit.checked());
-        d.OKButtonClick();
+        EXPECT_FALSE(d.hangUpBox.checked());
+        d.okClicked();
     });
-    Abrechnung1Click(r.dialog, r.ui);
+    showBillingDialog(r.dialog, r.ui);
     EXPECT_TRUE(r.settings.writes.empty());
 
     r.answer([](BillingDialog& d) {
-        d.HangUpAtLimit.setChecked(true);
-        d.OKButtonClick();
+        d.hangUpBox.setChecked(true);
+        d.okClicked();
     });
-    Abrechnung1Click(r.dialog, r.ui);
+    showBillingDialog(r.dialog, r.ui);
     EXPECT_EQ(r.settings.value("schalter2"), "1");
-    EXPECT_FALSE(r.settings.find(keys::kBillingDay).has_value());
+    EXPECT_FALSE(r.settings.find(settings::kBillingDay.key).has_value());
 }
 
 }  // namespace minzaro::test

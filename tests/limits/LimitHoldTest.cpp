@@ -36,7 +36,8 @@ struct HangingUpProgram : FakeDevices<RecordingUserInterface> {
                            {"traffic-aktiv", "1"},
                            {"schalter2", "1"},
                            {"dfue", "dfue*"}};
-        program.Form1.form.Memo1.assign({"17.12.2026   09:00:00   10:00:00   00:10 2.00 MByte"});
+        program.tracker.form.logLines.assign(
+            {"17.12.2026   09:00:00   10:00:00   00:10 2.00 MByte"});
     }
     void start() {
         program.start();
@@ -138,7 +139,7 @@ TEST(LimitHoldsOnTheBus, a_second_connection_is_ended_while_the_box_stays_open) 
     std::size_t boxesWhenEnded = 0;
     std::vector<std::string> textsWhenEnded;
     std::string panel;
-    const auto& state = p.program.Form1.state;
+    const auto& state = p.program.tracker.state;
     // Every step runs inside the limit's box, which stays open until the last.
     UserScript user;
     user.then([] { return openBoxes().size() == 1; },
@@ -148,7 +149,7 @@ TEST(LimitHoldsOnTheBus, a_second_connection_is_ended_while_the_box_stays_open) 
                   first.reset();
                   p.setDialConnections(0);
               })
-        .then([&] { return state.EntryOpen == 0; },
+        .then([&] { return !state.entryOpen; },
               [&] {
                   // The user connects again over another modem.
                   second = std::make_unique<NetnsTun>("dfue1");
@@ -164,9 +165,9 @@ TEST(LimitHoldsOnTheBus, a_second_connection_is_ended_while_the_box_stays_open) 
                   textsWhenEnded = p.ui.texts;
               })
         // Its answer shows in the status bar, not in a box.
-        .then([&] { return !p.program.Form1.watch.holdText().empty(); },
+        .then([&] { return !p.program.tracker.watch.holdText().empty(); },
               [&] {
-                  panel = p.program.Form1.form.StatusBar1.panel(1);
+                  panel = p.program.tracker.form.statusBar.panel(1);
                   answerTopBox();
               })
         .then([] { return openBoxes().empty(); });

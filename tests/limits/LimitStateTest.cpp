@@ -26,7 +26,7 @@ void armBoth(Rig& rig, const std::string& hours, const std::string& mbyte) {
                            {"zeit-aktiv", "1"},   {"stunden2", mbyte}, {"schalter1a", "1"},
                            {"traffic-aktiv", "1"}};
     rig.program.start();
-    rig.form.Memo1.assign({kHeavyLine});
+    rig.form.logLines.assign({kHeavyLine});
 }
 
 }  // namespace
@@ -47,10 +47,10 @@ TEST(LimitState, a_stored_limit_that_is_no_valid_number_stays_off_and_is_said_on
         EXPECT_EQ(rig.hangUp.calls, 0);
         EXPECT_TRUE(rig.sound.played.empty());
         EXPECT_EQ(rig.ui.texts(), (std::vector<std::string>{kInvalidMByte, kInvalidHours}));
-        EXPECT_EQ(rig.form.StatusBar1.panel(0), "Zeitfunktion ist Aus");
-        EXPECT_EQ(rig.form.StatusBar1.panel(1), "Traffic-Funktion ist Aus");
-        EXPECT_EQ(rig.program.AboutBox1.TimeAlarmFired, 0);
-        EXPECT_EQ(rig.program.AboutBox3.TrafficAlarmFired, 0);
+        EXPECT_EQ(rig.form.statusBar.panel(0), "Zeitfunktion ist Aus");
+        EXPECT_EQ(rig.form.statusBar.panel(1), "Traffic-Funktion ist Aus");
+        EXPECT_EQ(rig.program.timeLimitDialog.limit().alarmFired, 0);
+        EXPECT_EQ(rig.program.trafficLimitDialog.limit().alarmFired, 0);
     }
 }
 
@@ -64,33 +64,33 @@ TEST(LimitState, a_limit_confirmed_in_its_dialog_replaces_an_invalid_stored_one)
               (std::vector<std::string>{
                   "Deine Traffic ist erreicht und die Verbindung wurde getrennt.", kInvalidHours}));
 
-    TAboutBox1& dialog = rig.program.AboutBox1;
-    dialog.Edit1.setText("2");
-    dialog.OKButtonClick();
+    TimeLimitDialog& dialog = rig.program.timeLimitDialog;
+    dialog.limitBox.setText("2");
+    dialog.okClicked();
     rig.second();
-    EXPECT_EQ(dialog.TimeAlarmFired, 1);
+    EXPECT_EQ(dialog.limit().alarmFired, 1);
     EXPECT_EQ(rig.hangUp.calls, 2);
 }
 
 // The watch may run before the dialogs' first timer tick (a box raised in the
-// program's first tick lets Timer2 run first): the limits then still read 0.
+// program's first tick lets the second run first): the limits then still read 0.
 TEST(LimitState, no_limit_is_judged_before_its_dialog_has_loaded_it) {
     Rig rig;
     armBoth(rig, "1000", "100000000");
-    rig.form.Memo1.clear();
-    rig.form1.Timer1Timer();  // raises both on-flags from the store
-    ASSERT_EQ(rig.state.TimeLimitOn, 1);
-    ASSERT_EQ(rig.state.TrafficLimitOn, 1);
-    rig.form1.Timer2Timer();
-    rig.form1.Timer2Timer();
+    rig.form.logLines.clear();
+    rig.tracker.tick();  // raises both on-flags from the store
+    ASSERT_EQ(rig.limits.time.on, 1);
+    ASSERT_EQ(rig.limits.traffic.on, 1);
+    rig.tracker.everySecond();
+    rig.tracker.everySecond();
     EXPECT_TRUE(rig.ui.boxes.empty());
     EXPECT_EQ(rig.hangUp.calls, 0);
 
     rig.program.dialogTimers();
-    rig.form1.Timer2Timer();
+    rig.tracker.everySecond();
     EXPECT_TRUE(rig.ui.boxes.empty());  // the loaded limits are far away
-    EXPECT_EQ(rig.program.AboutBox1.TimeAlarmFired, 0);
-    EXPECT_EQ(rig.program.AboutBox3.TrafficAlarmFired, 0);
+    EXPECT_EQ(rig.program.timeLimitDialog.limit().alarmFired, 0);
+    EXPECT_EQ(rig.program.trafficLimitDialog.limit().alarmFired, 0);
 }
 
 // The load and the OK take the same texts for limits: what the dialog refuses
@@ -103,17 +103,17 @@ TEST(LimitState, the_load_accepts_exactly_what_the_dialogs_ok_accepts) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         settings.values = {{"stunden", text}, {"stunden2", text}};
-        TAboutBox1 time{settings, ui};
-        time.Timer1Timer();
-        time.TimeDialogFailed = 0;
-        time.OKButtonClick();
-        EXPECT_EQ(time.TimeLimitState == LimitState::Valid, time.TimeDialogFailed == 0);
+        TimeLimitDialog time{settings, ui};
+        time.timerStep();
+        time.refused = 0;
+        time.okClicked();
+        EXPECT_EQ(time.limit().state == LimitState::Valid, time.refused == 0);
 
-        TAboutBox3 traffic{settings, ui};
-        traffic.Timer1Timer();
-        traffic.TrafficDialogFailed = 0;
-        traffic.Button1Click();
-        EXPECT_EQ(traffic.TrafficLimitState == LimitState::Valid, traffic.TrafficDialogFailed == 0);
+        TrafficLimitDialog traffic{settings, ui};
+        traffic.timerStep();
+        traffic.refused = 0;
+        traffic.okClicked();
+        EXPECT_EQ(traffic.limit().state == LimitState::Valid, traffic.refused == 0);
     }
 }
 

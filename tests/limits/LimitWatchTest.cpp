@@ -42,17 +42,17 @@ private:
 class LimitWatchAlarms : public ::testing::Test {
 protected:
     void timeLimit(std::int32_t hours) {
-        state.TimeLimitOn = 1;
-        rig.time.TimeLimitHours = hours;
-        rig.time.TimeLimitState = LimitState::Valid;
+        rig.watch.limits().time.on = true;
+        rig.time.limit().value = hours;
+        rig.time.limit().state = LimitState::Valid;
     }
     void trafficLimit(std::int32_t mbyte) {
-        state.TrafficLimitOn = 1;
-        rig.traffic.TrafficLimitMByte = mbyte;
-        rig.traffic.TrafficLimitState = LimitState::Valid;
+        rig.watch.limits().traffic.on = true;
+        rig.traffic.limit().value = mbyte;
+        rig.traffic.limit().state = LimitState::Valid;
     }
 
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     LimitWatchRig rig{form, state};
 };
@@ -75,7 +75,7 @@ TEST_F(LimitWatchAlarms, sums_the_log_lines_as_the_totals_write_them) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        form.Memo1.assign({c.line});
+        form.logLines.assign({c.line});
         EXPECT_NEAR(static_cast<double>(rig.watch.trafficTotal()), static_cast<double>(c.kbyte),
                     1e-9);
         EXPECT_EQ(rig.watch.minutesTotal(), c.minutes);
@@ -83,39 +83,39 @@ TEST_F(LimitWatchAlarms, sums_the_log_lines_as_the_totals_write_them) {
 }
 
 TEST_F(LimitWatchAlarms, the_totals_follow_every_change_of_the_log) {
-    form.Memo1.assign({entry("01:00", "1.00 MByte")});
+    form.logLines.assign({entry("01:00", "1.00 MByte")});
     EXPECT_EQ(rig.watch.minutesTotal(), 60);
-    form.Memo1.add(entry("00:30", "1.00 MByte"));
+    form.logLines.add(entry("00:30", "1.00 MByte"));
     EXPECT_EQ(rig.watch.minutesTotal(), 90);
     EXPECT_NEAR(static_cast<double>(rig.watch.trafficTotal()), 2048.0, 1e-9);
-    form.Memo1.clear();
+    form.logLines.clear();
     EXPECT_EQ(rig.watch.minutesTotal(), 0);
     EXPECT_EQ(rig.watch.trafficTotal(), 0);
 }
 
 TEST_F(LimitWatchAlarms, time_alarm_comes_five_minutes_before_the_limit) {
     timeLimit(10);
-    form.Memo1.assign({entry("09:54", "0 KByte")});
-    state.EntryOpen = 1;
+    form.logLines.assign({entry("09:54", "0 KByte")});
+    state.entryOpen = true;
     rig.watch.check();
     EXPECT_TRUE(rig.ui.boxes.empty());
-    EXPECT_EQ(form.StatusBar1.panel(0), "Zeitfunktion ist An");
+    EXPECT_EQ(form.statusBar.panel(0), "Zeitfunktion ist An");
 
-    state.ClockMinutes = 1;
+    state.clockMinutes = 1;
     rig.watch.check();
     EXPECT_EQ(rig.ui.texts(), std::vector<std::string>{"Deine Zeit ist abgelaufen."});
     EXPECT_EQ(rig.sound.played, std::vector<std::string>{"alarm.wav"});
-    EXPECT_EQ(rig.time.TimeAlarmFired, 1);
+    EXPECT_EQ(rig.time.limit().alarmFired, 1);
 }
 
 TEST_F(LimitWatchAlarms, traffic_alarm_fires_when_the_limit_is_reached) {
     trafficLimit(1);
-    form.Memo1.assign({entry("00:10", "1023.99 KByte")});
+    form.logLines.assign({entry("00:10", "1023.99 KByte")});
     rig.watch.check();
     EXPECT_TRUE(rig.ui.boxes.empty());
-    EXPECT_EQ(form.StatusBar1.panel(1), "Traffic-Funktion ist An");
+    EXPECT_EQ(form.statusBar.panel(1), "Traffic-Funktion ist An");
 
-    form.Memo1.assign({entry("00:10", "1.00 MByte")});
+    form.logLines.assign({entry("00:10", "1.00 MByte")});
     rig.watch.check();
     EXPECT_EQ(rig.ui.texts(), std::vector<std::string>{"Deine Traffic ist erreicht."});
 }
@@ -123,13 +123,13 @@ TEST_F(LimitWatchAlarms, traffic_alarm_fires_when_the_limit_is_reached) {
 TEST_F(LimitWatchAlarms, the_running_values_count_only_while_an_entry_is_open) {
     trafficLimit(1);
     timeLimit(1);
-    state.TrafficTotal = 2048;
-    state.ClockHours = 2;
-    state.EntryOpen = 0;  // closed: its values are in the log already
+    state.trafficTotal = 2048;
+    state.clockHours = 2;
+    state.entryOpen = false;  // closed: its values are in the log already
     rig.watch.check();
     EXPECT_TRUE(rig.ui.boxes.empty());
 
-    state.EntryOpen = 1;
+    state.entryOpen = true;
     rig.watch.check();
     EXPECT_EQ(rig.ui.texts(), (std::vector<std::string>{"Deine Traffic ist erreicht.",
                                                         "Deine Zeit ist abgelaufen."}));
@@ -137,61 +137,61 @@ TEST_F(LimitWatchAlarms, the_running_values_count_only_while_an_entry_is_open) {
 
 TEST_F(LimitWatchAlarms, each_alarm_fires_once_until_its_dialog_is_confirmed) {
     trafficLimit(1);
-    form.Memo1.assign({entry("00:10", "5.00 MByte")});
+    form.logLines.assign({entry("00:10", "5.00 MByte")});
     rig.watch.check();
     rig.watch.check();
-    form.Memo1.clear();  // a new log does not re-arm it
+    form.logLines.clear();  // a new log does not re-arm it
     rig.watch.check();
     EXPECT_EQ(rig.ui.boxes.size(), 1u);
 
-    form.Memo1.assign({entry("00:10", "5.00 MByte")});
-    rig.traffic.Edit1.setText("2");
-    rig.traffic.Button1Click();
+    form.logLines.assign({entry("00:10", "5.00 MByte")});
+    rig.traffic.limitBox.setText("2");
+    rig.traffic.okClicked();
     rig.watch.check();
     EXPECT_EQ(rig.ui.boxes.size(), 2u);
 }
 
 TEST_F(LimitWatchAlarms, with_a_billing_day_only_the_periods_lines_count) {
-    form.Memo1.assign({
+    form.logLines.assign({
         "14.11.2026   09:00:00   10:00:00   01:00 9.00 MByte",  // the period before
         "15.11.2026   09:00:00   10:00:00   01:00 1.00 MByte",
         "14.12.2026   23:30:00   00:30:00   01:00 2.00 MByte",  // counts where it started
     });
-    state.DateText = "15.12.2026";
+    state.dateText = "15.12.2026";
     EXPECT_EQ(rig.watch.minutesTotal(), 180);  // off: the whole log
-    state.BillingDay = 15;
+    state.billingDay = 15;
     EXPECT_EQ(rig.watch.minutesTotal(), 0);
     EXPECT_EQ(rig.watch.trafficTotal(), 0);
-    state.DateText = "14.12.2026";
+    state.dateText = "14.12.2026";
     EXPECT_EQ(rig.watch.minutesTotal(), 120);
     EXPECT_NEAR(static_cast<double>(rig.watch.trafficTotal()), 3072.0, 1e-9);
 
     // The connection in progress counts in the period it started in.
-    state.EntryOpen = 1;
-    state.ClockMinutes = 10;
-    form.Edit3.setText("14.12.2026   23:55:00");
-    state.DateText = "15.12.2026";
+    state.entryOpen = true;
+    state.clockMinutes = 10;
+    state.openEntry = "14.12.2026   23:55:00";
+    state.dateText = "15.12.2026";
     EXPECT_EQ(rig.watch.minutesTotal(), 0);
-    form.Edit3.setText("15.12.2026   00:05:00");
+    state.openEntry = "15.12.2026   00:05:00";
     EXPECT_EQ(rig.watch.minutesTotal(), 10);
 }
 
 TEST_F(LimitWatchAlarms, a_new_billing_period_rearms_both_alarms) {
     trafficLimit(1);
     timeLimit(1);
-    state.BillingDay = 15;
-    state.DateText = "14.12.2026";
-    form.Memo1.assign({"14.12.2026   09:00:00   10:00:00   01:00 2.00 MByte"});
+    state.billingDay = 15;
+    state.dateText = "14.12.2026";
+    form.logLines.assign({"14.12.2026   09:00:00   10:00:00   01:00 2.00 MByte"});
     rig.watch.check();
     EXPECT_EQ(rig.ui.boxes.size(), 2U);
     rig.watch.check();
     EXPECT_EQ(rig.ui.boxes.size(), 2U);
 
-    state.DateText = "15.12.2026";  // midnight: the new period has used nothing
+    state.dateText = "15.12.2026";  // midnight: the new period has used nothing
     rig.watch.check();
-    EXPECT_EQ(rig.traffic.TrafficAlarmFired, 0);
-    EXPECT_EQ(rig.time.TimeAlarmFired, 0);
-    form.Memo1.add("15.12.2026   09:00:00   10:00:00   01:00 2.00 MByte");
+    EXPECT_EQ(rig.traffic.limit().alarmFired, 0);
+    EXPECT_EQ(rig.time.limit().alarmFired, 0);
+    form.logLines.add("15.12.2026   09:00:00   10:00:00   01:00 2.00 MByte");
     rig.watch.check();
     EXPECT_EQ(rig.ui.boxes.size(), 4U);
 }
@@ -215,13 +215,12 @@ TEST_F(LimitWatchAlarms, says_the_connection_was_cut_only_when_the_hang_up_confi
         FakeHangUp cut;
         cut.succeeds = c.succeeds;
         FakeSound alarm;
-        TAboutBox1 timeDialog{rig.settings, boxes};
-        timeDialog.HangUpOnLimit = c.hangUpOn ? 1 : 0;
-        timeDialog.TimeLimitState = LimitState::Valid;
-        LimitWatch w{form, rig.figures, state, timeDialog, rig.traffic, cut, alarm, boxes};
-        state.TimeLimitOn = 1;  // a limit of 0 hours: the threshold is below zero
-        state.EntryOpen = c.online ? 1 : 0;
-        form.Edit3.setText("17.12.2026   09:00:00");
+        LimitWatch w{form, rig.figures, state, cut, alarm, boxes};
+        w.limits().hangUp = c.hangUpOn;
+        w.limits().time.state = LimitState::Valid;
+        w.limits().time.on = true;  // a limit of 0 hours: the threshold is below zero
+        state.entryOpen = c.online ? 1 : 0;
+        state.openEntry = "17.12.2026   09:00:00";
         w.check();
         EXPECT_EQ(cut.calls, c.calls);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.text});
@@ -247,14 +246,14 @@ TEST_F(LimitWatchAlarms, the_message_waits_for_the_hang_ups_answer) {
         FakeUserInterface boxes;
         FakeHangUp cut;
         cut.answerLater = true;
-        rig.traffic.TrafficAlarmFired = 0;
-        LimitWatch w{form, rig.figures, state, rig.time, rig.traffic, cut, rig.sound, boxes};
+        LimitWatch w{form, rig.figures, state, cut, rig.sound, boxes};
         w.answerWait = std::chrono::milliseconds(300);
         trafficLimit(1);
-        rig.time.HangUpOnLimit = 1;
-        form.Memo1.assign({entry("00:10", "2.00 MByte")});
-        state.EntryOpen = 1;
-        form.Edit3.setText("17.12.2026   09:00:00");
+        rig.time.limits().hangUp = 1;
+        w.limits() = rig.watch.limits();
+        form.logLines.assign({entry("00:10", "2.00 MByte")});
+        state.entryOpen = true;
+        state.openEntry = "17.12.2026   09:00:00";
         w.check();
         w.check();
         EXPECT_TRUE(boxes.boxes.empty()) << "the message did not wait for the answer";
@@ -278,25 +277,25 @@ TEST_F(LimitWatchAlarms, the_message_waits_for_the_hang_ups_answer) {
 struct HoldRig {
     HoldRig() {
         rig.watch.setNotifier(&notices);
-        state.TrafficLimitOn = 1;
-        rig.traffic.TrafficLimitMByte = 1;
-        rig.traffic.TrafficLimitState = LimitState::Valid;
-        rig.time.HangUpOnLimit = 1;
-        form.Memo1.assign({entry("00:10", "2.00 MByte")});
+        rig.watch.limits().traffic.on = true;
+        rig.traffic.limit().value = 1;
+        rig.traffic.limit().state = LimitState::Valid;
+        rig.time.limits().hangUp = 1;
+        form.logLines.assign({entry("00:10", "2.00 MByte")});
     }
     // A connection comes up (its entry opens) and the second's check runs.
     void connect(const std::string& start) {
-        state.EntryOpen = 1;
-        state.TimeText = start;
-        form.Edit3.setText("17.12.2026   " + start);
+        state.entryOpen = true;
+        state.timeText = start;
+        state.openEntry = "17.12.2026   " + start;
         rig.watch.check();
     }
     void disconnect() {
-        state.EntryOpen = 0;
+        state.entryOpen = false;
         rig.watch.check();
     }
 
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     LimitWatchRig rig{form, state};
     FakeNotifier notices;
@@ -329,9 +328,9 @@ TEST(LimitHolds, every_connection_that_comes_up_over_the_limit_is_ended_again) {
     rig.watch.check();
     EXPECT_EQ(rig.hangUp.calls, 3);
     EXPECT_EQ(notices.notes.size(), 1u) << "one notice per hold";
-    EXPECT_EQ(form.StatusBar1.panel(1),
+    EXPECT_EQ(form.statusBar.panel(1),
               "Trafficlimit erreicht: Verbindung um 09:07:30 getrennt (2 Mal)");
-    EXPECT_EQ(rig.watch.holdText(), form.StatusBar1.panel(1));
+    EXPECT_EQ(rig.watch.holdText(), form.statusBar.panel(1));
     EXPECT_EQ(rig.ui.boxes.size(), 1u) << "only the alarm shows a box";
 }
 
@@ -340,14 +339,14 @@ TEST(LimitHolds, the_hold_ends_by_itself_when_the_total_falls_below) {
         const char* name;
         std::function<void(HoldRig&)> act;
     } cases[] = {
-        {"raised limit", [](HoldRig& t) { t.rig.traffic.TrafficLimitMByte = 10; }},
-        {"limit switched off", [](HoldRig& t) { t.state.TrafficLimitOn = 0; }},
-        {"hanging up switched off", [](HoldRig& t) { t.rig.time.HangUpOnLimit = 0; }},
-        {"new log", [](HoldRig& t) { t.form.Memo1.clear(); }},
+        {"raised limit", [](HoldRig& t) { t.rig.traffic.limit().value = 10; }},
+        {"limit switched off", [](HoldRig& t) { t.rig.watch.limits().traffic.on = false; }},
+        {"hanging up switched off", [](HoldRig& t) { t.rig.time.limits().hangUp = 0; }},
+        {"new log", [](HoldRig& t) { t.form.logLines.clear(); }},
         {"new billing period",
          [](HoldRig& t) {
-             t.state.BillingDay = 18;
-             t.state.DateText = "18.12.2026";
+             t.state.billingDay = 18;
+             t.state.dateText = "18.12.2026";
          }},
     };
     for (const auto& c : cases) {
@@ -372,9 +371,9 @@ TEST(LimitHolds, the_hold_ends_by_itself_when_the_total_falls_below) {
     t.connect("09:05:00");
     t.rig.watch.check();
     t.disconnect();
-    t.rig.traffic.TrafficLimitMByte = 10;
+    t.rig.traffic.limit().value = 10;
     t.rig.watch.check();
-    t.rig.traffic.TrafficLimitMByte = 1;
+    t.rig.traffic.limit().value = 1;
     t.connect("09:10:00");
     t.rig.watch.check();
     EXPECT_EQ(t.rig.hangUp.calls, 3);
@@ -406,7 +405,7 @@ TEST(LimitHolds, a_connection_nothing_can_end_is_said_once) {
     ASSERT_EQ(notices.notes.size(), 1u);
     EXPECT_EQ(notices.notes[0].body,
               "Das Trafficlimit ist erreicht. Die Verbindung konnte nicht getrennt werden.");
-    EXPECT_EQ(form.StatusBar1.panel(1),
+    EXPECT_EQ(form.statusBar.panel(1),
               "Trafficlimit erreicht: Verbindung konnte nicht getrennt werden");
 }
 
@@ -419,18 +418,19 @@ TEST_F(LimitWatchAlarms, the_fired_flag_and_sound_come_before_the_message) {
             FakeUserInterface::information(text);
         }
     } boxes;
+    LimitWatch w{form, rig.figures, state, rig.hangUp, rig.sound, boxes};
     int looked = 0;
     boxes.look = [&] {
         ++looked;
-        EXPECT_EQ(rig.traffic.TrafficAlarmFired, 1);
+        EXPECT_EQ(w.limits().traffic.alarmFired, 1);
         EXPECT_EQ(rig.hangUp.calls, 1);
         EXPECT_EQ(rig.sound.played.size(), 1u);
     };
-    LimitWatch w{form, rig.figures, state, rig.time, rig.traffic, rig.hangUp, rig.sound, boxes};
     trafficLimit(0);
-    rig.time.HangUpOnLimit = 1;
-    state.EntryOpen = 1;
-    form.Edit3.setText("17.12.2026   09:00:00");
+    rig.time.limits().hangUp = 1;
+    w.limits() = rig.watch.limits();
+    state.entryOpen = true;
+    state.openEntry = "17.12.2026   09:00:00";
     w.check();
     EXPECT_EQ(looked, 1);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{
@@ -439,12 +439,12 @@ TEST_F(LimitWatchAlarms, the_fired_flag_and_sound_come_before_the_message) {
 
 TEST_F(LimitWatchAlarms, a_limit_of_two_million_mbyte_does_not_wrap) {
     trafficLimit(2097152);
-    form.Memo1.assign({entry("00:10", "1.00 KByte")});
+    form.logLines.assign({entry("00:10", "1.00 KByte")});
     rig.watch.check();
     EXPECT_TRUE(rig.ui.boxes.empty());
 
     trafficLimit(2147483647);
-    form.Memo1.assign({entry("00:10", "2048.00 TByte")});
+    form.logLines.assign({entry("00:10", "2048.00 TByte")});
     rig.watch.check();
     EXPECT_EQ(rig.ui.boxes.size(), 1u);
 }
@@ -457,7 +457,7 @@ TEST(LimitWatchUnderABox, both_alarms_in_one_second_come_without_waiting_for_the
     LiveProgram p(clock);
     p.settings.values = {{"stunden", "1"},  {"schalter1", "1"},  {"zeit-aktiv", "1"},
                          {"stunden2", "1"}, {"schalter1a", "1"}, {"traffic-aktiv", "1"}};
-    p.form.Memo1.assign({entry("02:00", "3.00 MByte")});
+    p.form.logLines.assign({entry("02:00", "3.00 MByte")});
     p.start();
     std::size_t boxesAtOnce = 0;
     UserScript user;
@@ -475,8 +475,8 @@ TEST(LimitWatchUnderABox, both_alarms_in_one_second_come_without_waiting_for_the
     EXPECT_EQ(p.ui.texts, (std::vector<std::string>{"Deine Traffic ist erreicht.",
                                                     "Deine Zeit ist abgelaufen."}));
     EXPECT_EQ(p.sound.played.size(), 2u);
-    EXPECT_EQ(p.form.StatusBar1.panel(0), "Zeitfunktion ist An");
-    EXPECT_EQ(p.form.StatusBar1.panel(1), "Traffic-Funktion ist An");
+    EXPECT_EQ(p.form.statusBar.panel(0), "Zeitfunktion ist An");
+    EXPECT_EQ(p.form.statusBar.panel(1), "Traffic-Funktion ist An");
 }
 
 // The time limit's message stays open while the user stays online: the online clock
@@ -487,8 +487,8 @@ TEST(LimitWatchUnderABox, the_online_clock_counts_on_while_the_time_message_is_o
     FastClock clock;
     LiveProgram p(clock);
     p.settings.values = {{"stunden", "1"}, {"schalter1", "1"}, {"zeit-aktiv", "1"}};
-    p.form.Memo1.assign({entry("00:54", "1.00 KByte")});
-    p.form.Edit4.setText("0");
+    p.form.logLines.assign({entry("00:54", "1.00 KByte")});
+    p.form.startDelay.setText("0");
     p.connection.dialConnections = 1;
     p.start();
     int minutesAtBox = 0;
@@ -498,26 +498,26 @@ TEST(LimitWatchUnderABox, the_online_clock_counts_on_while_the_time_message_is_o
     UserScript user;
     user.then([] { return openBoxes().size() == 1; },
               [&] {
-                  minutesAtBox = p.state.ClockMinutes;
+                  minutesAtBox = p.state.clockMinutes;
                   samplesAtBox = p.interfaces.readCount;
               })
-        .then([&] { return p.state.ClockMinutes >= minutesAtBox + 3; },
+        .then([&] { return p.state.clockMinutes >= minutesAtBox + 3; },
               [&] {
-                  minutesAtClose = p.state.ClockMinutes;
+                  minutesAtClose = p.state.clockMinutes;
                   samplesUnderBox = p.interfaces.readCount - samplesAtBox;
                   p.setDialConnections(0);
               })
-        .then([&] { return p.form.Memo1.size() == 2; }, answerTopBox)
+        .then([&] { return p.form.logLines.size() == 2; }, answerTopBox)
         .then([] { return openBoxes().empty(); });
     ASSERT_TRUE(user.run(std::chrono::seconds(12)));
 
     EXPECT_EQ(p.ui.texts, std::vector<std::string>{"Deine Zeit ist abgelaufen."});
     EXPECT_GE(samplesUnderBox, 2);
-    std::istringstream closed{std::string(p.form.Memo1.at(1))};
+    std::istringstream closed{std::string(p.form.logLines.at(1))};
     std::string date, from, to, duration;
     closed >> date >> from >> to >> duration;
     EXPECT_EQ(duration, "00:" + twoDigits(static_cast<unsigned>(minutesAtClose)))
-        << p.form.Memo1.at(1);
+        << p.form.logLines.at(1);
 }
 
 }  // namespace minzaro::test

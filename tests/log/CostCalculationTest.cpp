@@ -30,13 +30,13 @@ TariffRow row(const int (&weekdays)[N], std::string from, std::string to, std::s
 class CostCalculation : public ::testing::Test {
 protected:
     void run(std::vector<std::string> lines, std::string today = "15.12.2025") {
-        form.Memo1.assign(std::move(lines));
-        state.DateText = std::move(today);
-        Button1Click(form, figures, state, table);
+        form.logLines.assign(std::move(lines));
+        state.dateText = std::move(today);
+        showCostFigures(form, figures, state, table);
     }
 
-    MainForm form;
-    LogFigures figures{form.Memo1};
+    MainWindowFields form;
+    LogFigures figures{form.logLines};
     TrackerState state;
     TariffTable table;
 };
@@ -44,22 +44,22 @@ protected:
 TEST_F(CostCalculation, one_connection_in_a_priced_row_fills_every_figure) {
     table.rows[0] = row(kMondayToFriday, "08:00", "18:00", "2.5");
     run({"15.12.2025   10:00:00   11:30:00   01:30 1.50 MByte"});
-    EXPECT_EQ(form.Label10.text(), "2.25");
-    EXPECT_EQ(form.Label9.text(), "1.50");
-    EXPECT_EQ(form.Label7.text(), "0.10");
-    EXPECT_EQ(form.Label8.text(), "(0.05)");
-    EXPECT_EQ(form.Label33.text(), "1.50 MByte");
+    EXPECT_EQ(form.totalCost.text(), "2.25");
+    EXPECT_EQ(form.totalHours.text(), "1.50");
+    EXPECT_EQ(form.averageHours.text(), "0.10");
+    EXPECT_EQ(form.averageToMonthEnd.text(), "(0.05)");
+    EXPECT_EQ(form.totalTraffic.text(), "1.50 MByte");
 }
 
 TEST_F(CostCalculation, an_empty_log_shows_zeroes_and_keeps_the_traffic) {
-    form.Label33.setText("7.00 MByte");
-    form.Label10.setText("9.99");
+    form.totalTraffic.setText("7.00 MByte");
+    form.totalCost.setText("9.99");
     run({});
-    EXPECT_EQ(form.Label7.text(), "0.00");
-    EXPECT_EQ(form.Label8.text(), "(0.00)");
-    EXPECT_EQ(form.Label9.text(), "0.00");
-    EXPECT_EQ(form.Label10.text(), "0.00");
-    EXPECT_EQ(form.Label33.text(), "7.00 MByte");
+    EXPECT_EQ(form.averageHours.text(), "0.00");
+    EXPECT_EQ(form.averageToMonthEnd.text(), "(0.00)");
+    EXPECT_EQ(form.totalHours.text(), "0.00");
+    EXPECT_EQ(form.totalCost.text(), "0.00");
+    EXPECT_EQ(form.totalTraffic.text(), "7.00 MByte");
 }
 
 TEST_F(CostCalculation, with_a_billing_day_counts_the_period_over_its_own_days) {
@@ -69,20 +69,20 @@ TEST_F(CostCalculation, with_a_billing_day_counts_the_period_over_its_own_days) 
         "15.11.2025   10:00:00   11:00:00   01:00 1.00 MByte",
         "14.12.2025   10:00:00   11:00:00   01:00 1.00 MByte",
     };
-    state.BillingDay = 15;
+    state.billingDay = 15;
     // From 15 November to 14 December: the 14th is day 30 of 30.
     run(log, "14.12.2025");
-    EXPECT_EQ(form.Label9.text(), "2.00");
-    EXPECT_EQ(form.Label10.text(), "1.20");
-    EXPECT_EQ(form.Label7.text(), "0.07");
-    EXPECT_EQ(form.Label8.text(), "(0.07)");
-    EXPECT_EQ(form.Label33.text(), "2.00 MByte");
+    EXPECT_EQ(form.totalHours.text(), "2.00");
+    EXPECT_EQ(form.totalCost.text(), "1.20");
+    EXPECT_EQ(form.averageHours.text(), "0.07");
+    EXPECT_EQ(form.averageToMonthEnd.text(), "(0.07)");
+    EXPECT_EQ(form.totalTraffic.text(), "2.00 MByte");
 
-    state.BillingDay = 0;  // off: the whole log over the month's days
+    state.billingDay = 0;  // off: the whole log over the month's days
     run(log, "14.12.2025");
-    EXPECT_EQ(form.Label9.text(), "5.00");
-    EXPECT_EQ(form.Label7.text(), "0.36");
-    EXPECT_EQ(form.Label8.text(), "(0.16)");
+    EXPECT_EQ(form.totalHours.text(), "5.00");
+    EXPECT_EQ(form.averageHours.text(), "0.36");
+    EXPECT_EQ(form.averageToMonthEnd.text(), "(0.16)");
 }
 
 // A window holds its from-minute and not its to-minute: the minute a row ends in is
@@ -137,16 +137,16 @@ TEST_F(CostCalculation, the_first_row_that_takes_a_line_sets_its_price) {
         "13.12.2025   10:00:00   10:10:00   00:10 0 KByte",  // Saturday: row 2
     };
     run(log);
-    EXPECT_EQ(form.Label10.text(), "0.40");
+    EXPECT_EQ(form.totalCost.text(), "0.40");
 
     table.rows[0].Active = 0;
     run(log);
-    EXPECT_EQ(form.Label10.text(), "0.30");
+    EXPECT_EQ(form.totalCost.text(), "0.30");
 
     table.rows[1].Active = 0;
     run(log);
-    EXPECT_EQ(form.Label10.text(), "0.00") << "no row takes a line: it costs nothing";
-    EXPECT_EQ(form.Label9.text(), "0.50") << "its time still counts";
+    EXPECT_EQ(form.totalCost.text(), "0.00") << "no row takes a line: it costs nothing";
+    EXPECT_EQ(form.totalHours.text(), "0.50") << "its time still counts";
 }
 
 // A day rate and an evening rate that meet at 18:00: each part of a call split there
@@ -167,7 +167,7 @@ TEST_F(CostCalculation, the_part_after_a_tariff_boundary_is_charged_at_the_row_t
     };
     for (const auto& c : cases) {
         run(c.lines);
-        EXPECT_EQ(form.Label10.text(), c.amount) << c.lines.front();
+        EXPECT_EQ(form.totalCost.text(), c.amount) << c.lines.front();
     }
 }
 
@@ -190,23 +190,23 @@ TEST_F(CostCalculation, traffic_shows_the_largest_unit_of_at_least_one) {
         std::vector<std::string> lines;
         for (const std::string& t : c.traffic)
             lines.push_back("15.12.2025   10:00:00   10:01:00   00:01 " + t);
-        form.Label33.setText("kept");
+        form.totalTraffic.setText("kept");
         run(lines);
-        EXPECT_EQ(form.Label33.text(), c.shown) << c.traffic.front();
+        EXPECT_EQ(form.totalTraffic.text(), c.shown) << c.traffic.front();
     }
 }
 
 TEST_F(CostCalculation, durations_add_up_in_minutes) {
     run({"15.12.2025   10:00:00   10:45:00   00:45 0 KByte",
          "15.12.2025   11:00:00   13:05:00   02:05"});
-    EXPECT_EQ(form.Label9.text(), "2.83");
+    EXPECT_EQ(form.totalHours.text(), "2.83");
 }
 
 TEST_F(CostCalculation, a_log_of_many_months_does_not_wrap_its_minutes) {
     std::vector<std::string> lines(2000, "15.12.2025   10:00:00   10:59:00   00:59 0 KByte");
     run(lines);
-    EXPECT_EQ(form.Label9.text(), "1966.67");
-    EXPECT_EQ(form.Label7.text(), "131.11");
+    EXPECT_EQ(form.totalHours.text(), "1966.67");
+    EXPECT_EQ(form.averageHours.text(), "131.11");
 }
 
 TEST_F(CostCalculation, a_row_from_midnight_to_2400_charges_the_whole_day) {
@@ -214,7 +214,7 @@ TEST_F(CostCalculation, a_row_from_midnight_to_2400_charges_the_whole_day) {
     run({"15.12.2025   00:00:10   00:10:10   00:10 0 KByte",
          "15.12.2025   13:00:00   13:10:00   00:10 0 KByte",
          "15.12.2025   23:59:00   23:59:59   00:01 0 KByte"});
-    EXPECT_EQ(form.Label10.text(), "0.42");
+    EXPECT_EQ(form.totalCost.text(), "0.42");
 }
 
 // The limit watch and the costs read one line's traffic alike, whatever it holds.
@@ -241,12 +241,12 @@ TEST_F(CostCalculation, reads_every_traffic_text_as_the_limit_watch_does) {
     const LimitWatchRig limits{form, state};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.traffic);
-        form.Label33.setText("-");
+        form.totalTraffic.setText("-");
         run({std::string("15.12.2025   10:00:00   10:30:00   00:30 ") + c.traffic});
         const long double watched = limits.watch.trafficTotal();
         EXPECT_NEAR(static_cast<double>(watched), static_cast<double>(c.kbyte), 1e-6);
         const long double bytes = watched * 1024;
-        EXPECT_EQ(form.Label33.text(), bytes >= 1024 ? TrafficText(watched) : "-");
+        EXPECT_EQ(form.totalTraffic.text(), bytes >= 1024 ? TrafficText(watched) : "-");
     }
 }
 
@@ -261,13 +261,13 @@ TEST_F(CostCalculation, bad_input_ends_without_dividing_by_zero) {
         std::string(400, ':') + " " + std::string(400, '.'),
     };
     run(garbage, "Montag, 15.12.2025");
-    EXPECT_EQ(form.Label7.text(), "0.00") << "no day in the date text";
-    EXPECT_EQ(form.Label9.text(), "234.85") << "999:999 held in 8 bits: 231 hours, 231 minutes";
-    EXPECT_EQ(form.Label8.text(), "(7.58)");
+    EXPECT_EQ(form.averageHours.text(), "0.00") << "no day in the date text";
+    EXPECT_EQ(form.totalHours.text(), "234.85") << "999:999 held in 8 bits: 231 hours, 231 minutes";
+    EXPECT_EQ(form.averageToMonthEnd.text(), "(7.58)");
 
     run({"15.12.2025   10:00:00   10:30:00   00:30 0 KByte"}, "");
-    EXPECT_EQ(form.Label7.text(), "0.00");
-    EXPECT_EQ(form.Label8.text(), "(0.50)") << "a month without a number has one day";
+    EXPECT_EQ(form.averageHours.text(), "0.00");
+    EXPECT_EQ(form.averageToMonthEnd.text(), "(0.50)") << "a month without a number has one day";
 }
 
 }  // namespace

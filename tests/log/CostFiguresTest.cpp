@@ -99,18 +99,18 @@ TEST(CostFigures, numbers_and_labels_agree) {
         EXPECT_EQ(figures.shownCents(), c.shownCents);
         EXPECT_EQ(figures.minutes, c.minutes);
 
-        MainForm form;
-        form.Label33.setText("kept");
-        form.Memo1.assign(c.lines);
+        MainWindowFields form;
+        form.totalTraffic.setText("kept");
+        form.logLines.assign(c.lines);
         TrackerState state;
-        state.DateText = "15.12.2025";
-        state.BillingDay = static_cast<std::uint8_t>(c.billingDay);
-        Button1Click(form, LogFigures{form.Memo1}, state, table);
-        EXPECT_EQ(form.Label10.text(), c.amount);
-        EXPECT_EQ(form.Label9.text(), c.hours);
-        EXPECT_EQ(form.Label7.text(), c.average);
-        EXPECT_EQ(form.Label8.text(), c.monthAverage);
-        EXPECT_EQ(form.Label33.text(), c.traffic ? c.traffic : "kept");
+        state.dateText = "15.12.2025";
+        state.billingDay = static_cast<std::uint8_t>(c.billingDay);
+        showCostFigures(form, LogFigures{form.logLines}, state, table);
+        EXPECT_EQ(form.totalCost.text(), c.amount);
+        EXPECT_EQ(form.totalHours.text(), c.hours);
+        EXPECT_EQ(form.averageHours.text(), c.average);
+        EXPECT_EQ(form.averageToMonthEnd.text(), c.monthAverage);
+        EXPECT_EQ(form.totalTraffic.text(), c.traffic ? c.traffic : "kept");
 
         // The shown cents are the amount's label in cents, the hours its label.
         EXPECT_EQ(Fixed2(static_cast<long double>(figures.shownCents()) / 100), c.amount);

@@ -76,7 +76,7 @@ Restarted restartOn(const Stored& stored) {
     r.clock.set("16.12.2026", "20:00:00");
     for (int i = 0; i < 3; ++i)
         r.second();
-    return {r.form.Memo1.items(), fileLines()};
+    return {r.form.logLines.items(), fileLines()};
 }
 
 void expectEveryLineAnEntry(const Lines& lines) {
@@ -114,7 +114,7 @@ TEST(JournalRecovery, a_kill_at_any_step_of_a_close_leaves_the_connection_once) 
          [](Rig& r) {
              r.clock.set("16.12.2026", "17:58:00");  // a Wednesday
              r.tick();
-             fillRow(r.program.AboutBox2, 0, true, kWorkdays, "08:00", "18:00", "2.5");
+             fillRow(r.program.tariffDialog, 0, true, kWorkdays, "08:00", "18:00", "2.5");
              r.clock.advance(1);
              r.goOnline();
              while (r.clock.timeText() != "17:59:59")
@@ -149,7 +149,7 @@ TEST(JournalRecovery, a_kill_at_any_step_of_a_close_leaves_the_connection_once) 
             loadAndSaveAutomatically(r);
             close.before(r);
             states = statesDuring(r, [&] { close.closingStep(r); });
-            ASSERT_EQ(linesStartingAt(r.form.Memo1.items(), close.start), 1);
+            ASSERT_EQ(linesStartingAt(r.form.logLines.items(), close.start), 1);
         }
         ASSERT_GE(states.size(), 3u);  // before, at least one write, after
         for (std::size_t k = 0; k < states.size(); ++k) {
@@ -179,7 +179,7 @@ TEST(JournalRecovery, a_journal_that_cannot_be_emptied_at_the_close_gives_one_en
     r.connection.dialConnections = 0;
     for (int i = 0; i < 5; ++i)
         guard.run("Timer1Timer", [&] { r.second(); });
-    EXPECT_EQ(r.form.Memo1.size(), 1u);
+    EXPECT_EQ(r.form.logLines.size(), 1u);
     EXPECT_EQ(fileLines().size(), 1u);
     EXPECT_TRUE(r.ui.boxes.empty()) << testing::PrintToString(r.ui.texts());
     EXPECT_NE(r.settings.takeProblem(), "");
@@ -194,7 +194,7 @@ TEST(JournalRecovery, a_journal_that_cannot_be_emptied_at_the_close_gives_one_en
     r.settings.writable = true;
     r.tick();
     EXPECT_EQ(r.settings.value("tz"), "-");
-    EXPECT_EQ(r.form.Memo1.size(), 1u);
+    EXPECT_EQ(r.form.logLines.size(), 1u);
 }
 
 // Only a journal of the program's own forms becomes a log line; any other text is
@@ -236,18 +236,18 @@ TEST(JournalRecovery, only_a_journal_of_the_journal_form_is_restored) {
         EXPECT_EQ(r.settings.value("tz1"), "-");
         switch (c.outcome) {
             case Outcome::Restored:
-                EXPECT_EQ(r.form.Memo1.items(), Lines{c.tz + " " + c.tz1});
+                EXPECT_EQ(r.form.logLines.items(), Lines{c.tz + " " + c.tz1});
                 EXPECT_TRUE(r.ui.boxes.empty());
                 break;
             case Outcome::TrafficAside:
-                EXPECT_EQ(r.form.Memo1.items(), Lines{c.tz + " 0 KByte"});
+                EXPECT_EQ(r.form.logLines.items(), Lines{c.tz + " 0 KByte"});
                 EXPECT_EQ(r.settings.value("tz-defekt"), "");
                 EXPECT_EQ(r.settings.value("tz1-defekt"), c.tz1);
                 ASSERT_EQ(r.ui.boxes.size(), 1u);
                 EXPECT_NE(r.ui.boxes[0].text.find("tz1-defekt"), std::string::npos);
                 break;
             case Outcome::SetAside:
-                EXPECT_TRUE(r.form.Memo1.items().empty());
+                EXPECT_TRUE(r.form.logLines.items().empty());
                 EXPECT_EQ(r.settings.value("tz-defekt"), c.tz);
                 EXPECT_EQ(r.settings.value("tz1-defekt"), c.tz1);
                 ASSERT_EQ(r.ui.boxes.size(), 1u);
@@ -272,7 +272,7 @@ TEST(JournalRecovery, a_short_entry_of_the_same_second_does_not_hide_the_killed_
     r.second();
     r.second();
     const Lines expected = {kOldEntry, flap, "16.12.2026   09:00:00   09:02:10   00:03 1.25 MByte"};
-    EXPECT_EQ(r.form.Memo1.items(), expected);
+    EXPECT_EQ(r.form.logLines.items(), expected);
     EXPECT_EQ(fileLines(), expected);
     EXPECT_EQ(r.settings.value("tz"), "-");
 }

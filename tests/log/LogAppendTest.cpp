@@ -56,7 +56,7 @@ std::uint64_t markStart(const std::string& mark) {
 struct Log {
     TempDir dir;
     std::string path = dir.file("monat.log");
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     FakeUserInterface ui;
     std::unique_ptr<LogFile> log;
@@ -68,12 +68,12 @@ struct Log {
 
     // A new program on the same files: the memo and the list empty, the kept mark read.
     void restart() {
-        form.Memo1.clear();
-        form.ListView1.clear();
+        form.logLines.clear();
+        form.logRows.clear();
         log = std::make_unique<LogFile>(form, state, ui);
-        form.Edit1.setText(path);
-        state.LogFileName = path;
-        state.ScrambleKey = ScrambleKeyOf(path);
+        form.logFileName.setText(path);
+        state.logFileName = path;
+        state.scrambleKey = ScrambleKeyOf(path);
         keepMarks();
     }
     void keepMarks() {
@@ -90,15 +90,15 @@ struct Log {
             },
             mark);
     }
-    void store(const Lines& lines) { writeBytes(path, storedFormOf(lines, state.ScrambleKey)); }
+    void store(const Lines& lines) { writeBytes(path, storedFormOf(lines, state.scrambleKey)); }
     [[nodiscard]] Lines onDisk() const {
-        const std::string plain = plainTextOf(readBytes(path), state.ScrambleKey);
+        const std::string plain = plainTextOf(readBytes(path), state.scrambleKey);
         const auto lines = linesOf(plain);
         return {lines.begin(), lines.end()};
     }
     // As the tracker closes an entry with automatic saving on.
     bool close(const std::string& line) {
-        form.Memo1.add(line);
+        form.logLines.add(line);
         return log->saveAutomatically(line);
     }
 };
@@ -123,12 +123,12 @@ TEST(LogAppend, an_addition_gives_the_bytes_of_a_whole_write) {
         SCOPED_TRACE(std::to_string(c.before) + " + " + std::to_string(c.added));
         Log l;
         l.store(entries(0, c.before));
-        l.log->Laden1Click();
+        l.log->loadLog();
         const auto inode = inodeOf(l.path);
         for (const auto& line : entries(c.before, c.added))
             ASSERT_TRUE(l.close(line));
         EXPECT_EQ(readBytes(l.path),
-                  storedFormOf(entries(0, c.before + c.added), l.state.ScrambleKey));
+                  storedFormOf(entries(0, c.before + c.added), l.state.scrambleKey));
         EXPECT_EQ(inodeOf(l.path), inode);
         EXPECT_EQ(l.marks.size(), static_cast<std::size_t>(c.added));
     }
@@ -151,30 +151,30 @@ TEST(LogAppend, the_file_is_written_whole_unless_the_memo_copies_it) {
         {"a line the load leaves out of the memo",
          [&](Log& l) {
              l.store(old + Lines{noTraffic});
-             l.log->Laden1Click();
+             l.log->loadLog();
          },
          old + Lines{entry(9)}, false},
         {"a last line without its line end",
          [&](Log& l) {
-             std::string bytes = storedFormOf(old, l.state.ScrambleKey);
+             std::string bytes = storedFormOf(old, l.state.scrambleKey);
              bytes.resize(bytes.size() - 2);
              writeBytes(l.path, bytes);
-             l.log->Laden1Click();
+             l.log->loadLog();
          },
          old + Lines{entry(9)}, false},
-        {"after \"&Neu\"", [](Log& l) { l.log->Berechnen3Click(); }, Lines{entry(9)}, false},
+        {"after \"&Neu\"", [](Log& l) { l.log->newLog(); }, Lines{entry(9)}, false},
         {"no mark can be kept", [](Log& l) { l.refuseMarks = true; }, old + Lines{entry(9)}, false},
         {"a line added by hand in place",
          [&](Log& l) {
              std::ofstream(l.path, std::ios::binary | std::ios::app)
-                 << storedFormOf(old + Lines{handLine}, l.state.ScrambleKey)
+                 << storedFormOf(old + Lines{handLine}, l.state.scrambleKey)
                         .substr(readBytes(l.path).size());
          },
          old + Lines{handLine, entry(9)}, true},
         {"a line changed by another program's new copy",
          [&](Log& l) {
              const std::string copy = l.path + ".kopie";
-             writeBytes(copy, storedFormOf({handLine, old[1], old[2]}, l.state.ScrambleKey));
+             writeBytes(copy, storedFormOf({handLine, old[1], old[2]}, l.state.scrambleKey));
              std::filesystem::rename(copy, l.path);
          },
          Lines{handLine, old[1], old[2], entry(9)}, true},
@@ -183,7 +183,7 @@ TEST(LogAppend, the_file_is_written_whole_unless_the_memo_copies_it) {
         SCOPED_TRACE(c.what);
         Log l;
         l.store(old);
-        l.log->Laden1Click();
+        l.log->loadLog();
         c.before(l);
         const auto inode = inodeOf(l.path);
         ASSERT_TRUE(l.close(entry(9)));
@@ -203,7 +203,7 @@ TEST(LogAppend, the_file_is_written_whole_unless_the_memo_copies_it) {
 TEST(LogAppend, a_failed_addition_leaves_the_file_as_it_was) {
     Log l;
     l.store(entries(0, 3));
-    l.log->Laden1Click();
+    l.log->loadLog();
     const std::string before = readBytes(l.path);
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -279,12 +279,12 @@ TEST(LogAppend, the_load_cuts_back_a_torn_addition_and_nothing_else) {
         SCOPED_TRACE(c.what);
         Log l;
         l.store(old);
-        l.log->Laden1Click();
+        l.log->loadLog();
         const std::string before = readBytes(l.path);
         ASSERT_TRUE(l.close(added));
         const std::string whole = readBytes(l.path);
         // The power cut: the entry is still waiting (or in the journal) at the next start.
-        const std::string torn = c.file(before, whole, l.state.ScrambleKey);
+        const std::string torn = c.file(before, whole, l.state.scrambleKey);
         writeBytes(l.path, torn);
         l.restart();
         l.log->adoptWaitingEntries({added});
@@ -359,7 +359,7 @@ TEST(LogAppend, a_power_cut_at_any_byte_of_a_close_leaves_the_connection_once) {
                       old);
             EXPECT_EQ(file.size(), old.size() + 1);
             EXPECT_EQ(connectionLines(file), 1);
-            EXPECT_EQ(connectionLines(r.form.Memo1.items()), 1);
+            EXPECT_EQ(connectionLines(r.form.logLines.items()), 1);
         }
     }
 }

@@ -107,13 +107,13 @@ void expectSameFigures(const EntryFigures& kept, const EntryFigures& read) {
 // the memo keeps and what the counts read must be what each line gives on its own.
 TEST(LogFileLines, a_loaded_log_shows_keeps_and_counts_each_line_as_read_on_its_own) {
     TempDir dir;
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     FakeUserInterface ui;
     LogFile log{form, state, ui};
     const std::string path = dir.file("verbindungen.log");
-    form.Edit1.setText(path);
-    state.ScrambleKey = '/';
+    form.logFileName.setText(path);
+    state.scrambleKey = '/';
 
     std::vector<std::string> lines;
     std::vector<ListRow> listed;
@@ -124,10 +124,10 @@ TEST(LogFileLines, a_loaded_log_shows_keeps_and_counts_each_line_as_read_on_its_
         if (!prunedFromMemo(toWindows1252(c.line))) kept.push_back(c.line);
     }
     writeBytes(path, storedFormOf(lines, '/'));
-    log.Laden1Click();
+    log.loadLog();
 
-    EXPECT_EQ(form.ListView1.items(), listed);
-    EXPECT_EQ(form.Memo1.items(), kept);
+    EXPECT_EQ(form.logRows.items(), listed);
+    EXPECT_EQ(form.logLines.items(), kept);
     ASSERT_EQ(log.figures().size(), kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
         SCOPED_TRACE(kept[i]);
@@ -137,11 +137,12 @@ TEST(LogFileLines, a_loaded_log_shows_keeps_and_counts_each_line_as_read_on_its_
     // Lines the tick adds are counted from their own parse, and listed as it logged them.
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
-        form.Memo1.add(c.line);
+        form.logLines.add(c.line);
         log.listLoggedEntry();
-        EXPECT_EQ(form.ListView1.at(form.ListView1.size() - 1),
+        EXPECT_EQ(form.logRows.at(form.logRows.size() - 1),
                   listRowFieldsAsParsed(LogEntry::parse(c.line)));
-        expectSameFigures(log.figures().at(form.Memo1.size() - 1), figuresReadLineByLine(c.line));
+        expectSameFigures(log.figures().at(form.logLines.size() - 1),
+                          figuresReadLineByLine(c.line));
     }
 }
 

@@ -29,16 +29,16 @@ const std::string kNoTraffic = "16.12.2003   10:00:00   11:30:00   1:30";
 
 struct LogFileCommands : ::testing::Test {
     TempDir dir;
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     FakeUserInterface ui;
     LogFile log{form, state, ui};
     std::string path = dir.file("verbindungen.log");
 
     LogFileCommands() {
-        form.Edit1.setText(path);
-        state.LogFileName = path;
-        state.ScrambleKey = '/';
+        form.logFileName.setText(path);
+        state.logFileName = path;
+        state.scrambleKey = '/';
     }
 
     void storeLog(const std::vector<std::string>& lines) {
@@ -51,8 +51,8 @@ struct LogFileCommands : ::testing::Test {
     }
     [[nodiscard]] std::string plainOnDisk() const { return plainTextOf(readBytes(path), '/'); }
     void fillMemoAndList() {
-        form.Memo1.assign({"alt"});
-        form.ListView1.assign({ListRow{"a", "b", "c", "d", "e"}});
+        form.logLines.assign({"alt"});
+        form.logRows.assign({ListRow{"a", "b", "c", "d", "e"}});
     }
 };
 
@@ -63,22 +63,22 @@ using Lines = std::vector<std::string>;
 TEST_F(LogFileCommands, load_shows_accepted_lines_in_file_order_and_prunes_the_memo) {
     storeLog({kEntry1, kNoTraffic, kEntry2});
     const std::string storedBefore = readBytes(path);
-    log.Laden1Click();
-    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kEntry2}));
-    ASSERT_EQ(form.ListView1.size(), 3u);
-    EXPECT_EQ(form.ListView1.at(0)[0], "14.12.2003");
-    EXPECT_EQ(form.ListView1.at(1)[4], "0.00 Kbyte");
-    EXPECT_EQ(form.ListView1.at(2)[4], "812.40 KByte");
+    log.loadLog();
+    EXPECT_EQ(form.logLines.items(), (Lines{kEntry1, kEntry2}));
+    ASSERT_EQ(form.logRows.size(), 3u);
+    EXPECT_EQ(form.logRows.at(0)[0], "14.12.2003");
+    EXPECT_EQ(form.logRows.at(1)[4], "0.00 Kbyte");
+    EXPECT_EQ(form.logRows.at(2)[4], "812.40 KByte");
     EXPECT_EQ(readBytes(path), storedBefore);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(LogFileCommands, load_takes_the_name_from_edit1) {
     storeLog({kEntry1});
-    state.LogFileName = "anderswo.log";
-    log.Laden1Click();
-    EXPECT_EQ(state.LogFileName, path);
-    EXPECT_EQ(form.Memo1.items(), Lines{kEntry1});
+    state.logFileName = "anderswo.log";
+    log.loadLog();
+    EXPECT_EQ(state.logFileName, path);
+    EXPECT_EQ(form.logLines.items(), Lines{kEntry1});
 }
 
 TEST_F(LogFileCommands, load_reads_any_line_end_and_a_missing_last_one) {
@@ -102,17 +102,17 @@ TEST_F(LogFileCommands, load_reads_any_line_end_and_a_missing_last_one) {
         SCOPED_TRACE(c.what);
         fillMemoAndList();
         storePlain(c.plain);
-        log.Laden1Click();
-        EXPECT_EQ(form.Memo1.items(), c.memo);
-        EXPECT_EQ(form.ListView1.size(), c.memo.size());
+        log.loadLog();
+        EXPECT_EQ(form.logLines.items(), c.memo);
+        EXPECT_EQ(form.logRows.size(), c.memo.size());
     }
 }
 
 TEST_F(LogFileCommands, load_of_a_missing_file_creates_it_empty_and_empties_memo_and_list) {
     fillMemoAndList();
-    log.Laden1Click();
-    EXPECT_TRUE(form.Memo1.items().empty());
-    EXPECT_EQ(form.ListView1.size(), 0u);
+    log.loadLog();
+    EXPECT_TRUE(form.logLines.items().empty());
+    EXPECT_EQ(form.logRows.size(), 0u);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(readBytes(path), "");
     EXPECT_TRUE(ui.boxes.empty());
@@ -120,12 +120,12 @@ TEST_F(LogFileCommands, load_of_a_missing_file_creates_it_empty_and_empties_memo
 
 TEST_F(LogFileCommands, load_without_a_name_reports_and_touches_nothing) {
     fillMemoAndList();
-    form.Edit1.setText("");
-    log.Laden1Click();
+    form.logFileName.setText("");
+    log.loadLog();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, "error");
-    EXPECT_EQ(form.Memo1.items(), Lines{"alt"});
-    EXPECT_EQ(form.ListView1.size(), 1u);
+    EXPECT_EQ(form.logLines.items(), Lines{"alt"});
+    EXPECT_EQ(form.logRows.size(), 1u);
     EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -138,7 +138,7 @@ TEST_F(LogFileCommands, load_that_cannot_read_throws_and_keeps_memo_list_and_fil
         const char* message;
     };
     const Case cases[] = {
-        {"written under another key", [&] { state.ScrambleKey = 'x'; }, "keine lesbaren"},
+        {"written under another key", [&] { state.scrambleKey = 'x'; }, "keine lesbaren"},
         {"binary data",
          [&] {
              std::string bytes;
@@ -147,32 +147,32 @@ TEST_F(LogFileCommands, load_that_cannot_read_throws_and_keeps_memo_list_and_fil
              storePlain(bytes);
          },
          "keine lesbaren"},
-        {"a directory", [&] { form.Edit1.setText(dir.path()); }, "nicht gelesen"},
+        {"a directory", [&] { form.logFileName.setText(dir.path()); }, "nicht gelesen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fillMemoAndList();
         c.arrange();
         try {
-            log.Laden1Click();
+            log.loadLog();
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
-        EXPECT_EQ(form.Memo1.items(), Lines{"alt"});
-        EXPECT_EQ(form.ListView1.size(), 1u);
+        EXPECT_EQ(form.logLines.items(), Lines{"alt"});
+        EXPECT_EQ(form.logRows.size(), 1u);
         writeBytes(path, stored);
-        state.ScrambleKey = '/';
-        form.Edit1.setText(path);
+        state.scrambleKey = '/';
+        form.logFileName.setText(path);
     }
     EXPECT_EQ(readBytes(path), stored);
 }
 
 TEST_F(LogFileCommands, load_keeps_the_good_lines_of_a_log_with_a_few_damaged_ones) {
     storePlain(kEntry1 + "\r\n14.12.2003\x01  kaputt\r\n" + kEntry2 + "\r\n\x02\x03\r\n");
-    log.Laden1Click();
-    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kEntry2}));
-    EXPECT_EQ(form.ListView1.size(), 2u);
+    log.loadLog();
+    EXPECT_EQ(form.logLines.items(), (Lines{kEntry1, kEntry2}));
+    EXPECT_EQ(form.logRows.size(), 2u);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -181,15 +181,15 @@ TEST_F(LogFileCommands, load_of_a_file_without_read_permission_throws) {
     storeLog({kEntry1});
     ::chmod(path.c_str(), 0200);
     fillMemoAndList();
-    EXPECT_THROW(log.Laden1Click(), std::runtime_error);
-    EXPECT_EQ(form.Memo1.items(), Lines{"alt"});
+    EXPECT_THROW(log.loadLog(), std::runtime_error);
+    EXPECT_EQ(form.logLines.items(), Lines{"alt"});
 }
 
 TEST_F(LogFileCommands, save_writes_the_memo_in_its_stored_form) {
     storeLog({"alter Inhalt"});
-    form.Memo1.assign({kEntry1, kEntry2 + " gr\xC3\xB6\xC3\x9F"
-                                          "er"});
-    log.berechnen2Click();
+    form.logLines.assign({kEntry1, kEntry2 + " gr\xC3\xB6\xC3\x9F"
+                                             "er"});
+    log.saveLog();
     EXPECT_EQ(plainOnDisk(), kEntry1 + "\r\n" + kEntry2 +
                                  " gr\xF6\xDF"
                                  "er\r\n");
@@ -201,9 +201,9 @@ TEST_F(LogFileCommands, save_keeps_the_file_permissions_and_follows_a_symbolic_l
     ::chmod(path.c_str(), 0640);
     const std::string link = dir.file("verweis.log");
     std::filesystem::create_symlink(path, link);
-    state.LogFileName = link;
-    form.Memo1.assign({kEntry1});
-    log.berechnen2Click();
+    state.logFileName = link;
+    form.logLines.assign({kEntry1});
+    log.saveLog();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(plainOnDisk(), kEntry1 + "\r\n");
     struct stat st {};
@@ -212,9 +212,9 @@ TEST_F(LogFileCommands, save_keeps_the_file_permissions_and_follows_a_symbolic_l
 }
 
 TEST_F(LogFileCommands, save_without_a_name_reports_and_writes_nothing) {
-    state.LogFileName.clear();
-    form.Memo1.assign({kEntry1});
-    log.berechnen2Click();
+    state.logFileName.clear();
+    form.logLines.assign({kEntry1});
+    log.saveLog();
     EXPECT_EQ(ui.texts(), Lines{"Dateiname fehlt."});
     EXPECT_TRUE(dir.entries().empty());
 }
@@ -223,13 +223,13 @@ TEST_F(LogFileCommands, save_that_cannot_write_throws_and_leaves_the_file_as_it_
     storeLog({kEntry1});
     const std::string stored = readBytes(path);
     std::filesystem::create_directory(dir.file("ordner"));
-    form.Memo1.assign({kEntry2});
+    form.logLines.assign({kEntry2});
     for (const std::string& name :
          {dir.file("ordner"), std::string("/proc/minzaro-verbindungen.log")}) {
         SCOPED_TRACE(name);
-        state.LogFileName = name;
+        state.logFileName = name;
         try {
-            log.berechnen2Click();
+            log.saveLog();
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("konnte nicht gespeichert werden"),
@@ -247,10 +247,10 @@ TEST_F(LogFileCommands, save_to_a_write_protected_log_stops_with_the_platforms_e
     storeLog({kEntry1});
     const std::string stored = readBytes(path);
     ::chmod(path.c_str(), 0444);
-    form.Memo1.assign({kEntry1, kEntry2});
+    form.logLines.assign({kEntry1, kEntry2});
     const std::string reason = std::strerror(EACCES);
     const std::pair<const char*, std::function<void()>> saves[] = {
-        {"save command", [&] { log.berechnen2Click(); }},
+        {"save command", [&] { log.saveLog(); }},
         {"scramble in place", [&] { ScrambleLogFile(path, '/'); }},
     };
     for (const auto& [what, save] : saves) {
@@ -272,34 +272,34 @@ TEST_F(LogFileCommands, save_to_a_write_protected_log_stops_with_the_platforms_e
 TEST_F(LogFileCommands, a_file_that_could_not_be_read_is_not_written_until_it_reads) {
     storeLog({kEntry1});
     const std::string stored = readBytes(path);
-    state.ScrambleKey = 'x';  // another spelling of the name: another key
-    EXPECT_THROW(log.Laden1Click(), std::runtime_error);
-    form.Memo1.assign({kEntry2});
+    state.scrambleKey = 'x';  // another spelling of the name: another key
+    EXPECT_THROW(log.loadLog(), std::runtime_error);
+    form.logLines.assign({kEntry2});
 
     EXPECT_FALSE(log.saveAutomatically(kEntry2));
     EXPECT_FALSE(log.saveAutomatically(kEntry2));
-    EXPECT_THROW(log.berechnen2Click(), std::runtime_error);
+    EXPECT_THROW(log.saveLog(), std::runtime_error);
     EXPECT_EQ(readBytes(path), stored);
     ASSERT_EQ(ui.boxes.size(), 1u) << "a save held back is reported once";
     EXPECT_NE(ui.boxes[0].text.find(path), std::string::npos);
     EXPECT_NE(ui.boxes[0].text.find("keine lesbaren"), std::string::npos);
     EXPECT_TRUE(log.holdsUnsavedEntries());
 
-    state.ScrambleKey = '/';  // the name as it was first saved
+    state.scrambleKey = '/';  // the name as it was first saved
     EXPECT_TRUE(log.saveAutomatically(kEntry2));
     EXPECT_EQ(plainOnDisk(), kEntry1 + "\r\n" + kEntry2 + "\r\n");
-    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kEntry2}));
-    EXPECT_EQ(form.ListView1.size(), 2u);
+    EXPECT_EQ(form.logLines.items(), (Lines{kEntry1, kEntry2}));
+    EXPECT_EQ(form.logRows.size(), 2u);
     EXPECT_FALSE(log.holdsUnsavedEntries());
 }
 
 TEST_F(LogFileCommands, a_load_keeps_the_entries_that_no_save_brought_to_a_file) {
-    state.LogFileName = dir.file("fehlt/verbindungen.log");  // a folder that does not exist
-    form.Memo1.assign({kEntry2});
+    state.logFileName = dir.file("fehlt/verbindungen.log");  // a folder that does not exist
+    form.logLines.assign({kEntry2});
     EXPECT_FALSE(log.saveAutomatically(kEntry2));
     storeLog({kEntry1});
-    log.Laden1Click();
-    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kEntry2}));
+    log.loadLog();
+    EXPECT_EQ(form.logLines.items(), (Lines{kEntry1, kEntry2}));
     EXPECT_TRUE(log.saveAutomatically(kEntry2));
     EXPECT_EQ(plainOnDisk(), kEntry1 + "\r\n" + kEntry2 + "\r\n");
 }
@@ -307,10 +307,10 @@ TEST_F(LogFileCommands, a_load_keeps_the_entries_that_no_save_brought_to_a_file)
 TEST_F(LogFileCommands, new_empties_memo_and_list_but_not_the_file) {
     storeLog({kEntry1});
     const std::string stored = readBytes(path);
-    log.Laden1Click();
-    log.Berechnen3Click();
-    EXPECT_TRUE(form.Memo1.items().empty());
-    EXPECT_EQ(form.ListView1.size(), 0u);
+    log.loadLog();
+    log.newLog();
+    EXPECT_TRUE(form.logLines.items().empty());
+    EXPECT_EQ(form.logRows.size(), 0u);
     EXPECT_EQ(readBytes(path), stored);
 }
 
@@ -343,44 +343,44 @@ TEST_F(LogFileCommands, check_of_a_file_it_cannot_open_throws_and_keeps_the_file
 
 TEST_F(LogFileCommands, automatic_load_takes_every_line_into_the_memo) {
     storeLog({kEntry1, kNoTraffic});
-    log.loadMemoAutomatically();
-    EXPECT_EQ(form.Memo1.items(), (Lines{kEntry1, kNoTraffic}));
-    EXPECT_EQ(form.ListView1.size(), 0u);
+    log.loadLinesAutomatically();
+    EXPECT_EQ(form.logLines.items(), (Lines{kEntry1, kNoTraffic}));
+    EXPECT_EQ(form.logRows.size(), 0u);
 }
 
 // Someone changed the file since the program loaded it: the save reads it again, keeps
 // the user's lines as they are now and puts the program's new entries after them.
 TEST_F(LogFileCommands, a_save_after_a_change_on_disk_keeps_the_users_lines) {
     storeLog({kEntry1});
-    log.Laden1Click();
+    log.loadLog();
     const std::string corrected = "14.12.2003   09:05:03   10:20:00   01:15 3.52 MByte";
     const std::string added = "13.12.2003   07:00:00   07:10:00   00:10 0 KByte";
     storeLog({corrected, added});
     const std::string entry = "17.12.2003   08:00:00   08:10:00   00:10 1.00 MByte";
-    form.Memo1.add(entry);
+    form.logLines.add(entry);
     EXPECT_TRUE(log.saveAutomatically(entry));
     EXPECT_EQ(plainOnDisk(), corrected + "\r\n" + added + "\r\n" + entry + "\r\n");
-    EXPECT_EQ(form.Memo1.items(), (Lines{corrected, added, entry}));
-    EXPECT_EQ(form.ListView1.size(), 3u);
+    EXPECT_EQ(form.logLines.items(), (Lines{corrected, added, entry}));
+    EXPECT_EQ(form.logRows.size(), 3u);
 
     // Changed once more, saved by hand: again the file's lines first.
     storeLog({corrected});
-    log.berechnen2Click();
+    log.saveLog();
     EXPECT_EQ(plainOnDisk(), corrected + "\r\n");
     EXPECT_TRUE(ui.boxes.empty());
 
     // Saved under another name, the memo goes there whole, whatever that file held.
     const std::string other = dir.file("kopie.log");
     writeBytes(other, storedFormOf({kEntry2}, '/'));
-    state.LogFileName = other;
-    log.berechnen2Click();
+    state.logFileName = other;
+    log.saveLog();
     EXPECT_EQ(plainTextOf(readBytes(other), '/'), corrected + "\r\n");
-    state.LogFileName = path;
+    state.logFileName = path;
 
     // "Neu" starts a log of its own: the next save replaces the file's lines.
-    log.Berechnen3Click();
-    form.Memo1.add(entry);
-    log.berechnen2Click();
+    log.newLog();
+    form.logLines.add(entry);
+    log.saveLog();
     EXPECT_EQ(plainOnDisk(), entry + "\r\n");
 }
 
@@ -392,13 +392,13 @@ TEST_F(LogFileCommands, a_file_without_any_entry_is_refused_and_never_written_ov
         SCOPED_TRACE(plain);
         storePlain(plain);
         const std::string stored = readBytes(path);
-        form.Memo1.clear();
+        form.logLines.clear();
         ui.boxes.clear();
         LogFile fresh{form, state, ui};
-        EXPECT_THROW(fresh.Laden1Click(), std::runtime_error);
-        form.Memo1.add(kEntry2);
+        EXPECT_THROW(fresh.loadLog(), std::runtime_error);
+        form.logLines.add(kEntry2);
         EXPECT_FALSE(fresh.saveAutomatically(kEntry2));
-        EXPECT_THROW(fresh.berechnen2Click(), std::runtime_error);
+        EXPECT_THROW(fresh.saveLog(), std::runtime_error);
         EXPECT_EQ(readBytes(path), stored);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_NE(ui.boxes[0].text.find("keine lesbaren"), std::string::npos);
@@ -407,7 +407,7 @@ TEST_F(LogFileCommands, a_file_without_any_entry_is_refused_and_never_written_ov
     for (const char* plain :
          {"\r\n  \r\n", "02.12.2026   19:00:00   19:05:00   00:05 0 KByte\r\n"}) {
         storePlain(plain);
-        EXPECT_NO_THROW(log.Laden1Click()) << plain;
+        EXPECT_NO_THROW(log.loadLog()) << plain;
     }
 }
 
@@ -424,24 +424,24 @@ TEST_F(LogFileCommands, two_programs_saving_one_log_lose_no_entry) {
         return std::string(text);
     };
     // Each program loads the log as at its start, then saves its connections.
-    const auto run = [&](int program, MainForm& itsForm, TrackerState& itsState,
+    const auto run = [&](int program, MainWindowFields& itsForm, TrackerState& itsState,
                          FakeUserInterface& itsUi) {
         LogFile itsLog{itsForm, itsState, itsUi};
-        itsForm.Edit1.setText(path);
-        itsState.LogFileName = path;
-        itsState.ScrambleKey = '/';
-        itsLog.Laden1Click();
+        itsForm.logFileName.setText(path);
+        itsState.logFileName = path;
+        itsState.scrambleKey = '/';
+        itsLog.loadLog();
         int saved = 0;
         for (int round = 0; round < kRounds; ++round) {
             const std::string entry = entryOf(program, round);
-            itsForm.Memo1.add(entry);
+            itsForm.logLines.add(entry);
             saved += itsLog.saveAutomatically(entry) ? 1 : 0;
         }
         return saved;
     };
     const pid_t other = ::fork();
     if (other == 0) {
-        MainForm itsForm;
+        MainWindowFields itsForm;
         TrackerState itsState;
         FakeUserInterface itsUi;
         ::_exit(run(2, itsForm, itsState, itsUi) == kRounds ? 0 : 1);

@@ -38,14 +38,14 @@ struct Tracking {
         for (int s = 0; s < seconds; ++s) {
             rig.clock.advance(1);
             tick();
-            rig.form1.Timer2Timer();
+            rig.tracker.everySecond();
         }
         rig.connection.dialConnections = 0;
         tick();
     }
     void saveAutomaticallyTo(const std::string& name) {
-        rig.form.Edit1.setText(name);
-        rig.form.CheckBox1.setChecked(true);
+        rig.form.logFileName.setText(name);
+        rig.form.autoSave.setChecked(true);
         tick();
     }
 };
@@ -65,8 +65,8 @@ TEST(LogFileTracking, closed_connection_reaches_the_file_in_its_stored_form) {
     t.saveAutomaticallyTo(path);
     t.connect(100);
 
-    ASSERT_EQ(t.rig.form.Memo1.size(), 1u);
-    EXPECT_EQ(decodedLog(path, path), t.rig.form.Memo1.items());
+    ASSERT_EQ(t.rig.form.logLines.size(), 1u);
+    EXPECT_EQ(decodedLog(path, path), t.rig.form.logLines.items());
     EXPECT_EQ(readBytes(path).find("17.12.2026"), std::string::npos);  // never plain on disk
     EXPECT_EQ(dir.entries(), Lines{"verbindungen.log"});
     EXPECT_TRUE(t.rig.ui.boxes.empty());
@@ -81,12 +81,12 @@ TEST(LogFileTracking, failed_automatic_save_keeps_one_waiting_entry_and_reports_
         t.rig.clock.advance(1);
         t.tick();
     }
-    EXPECT_EQ(t.rig.form.Memo1.size(), 1u);
-    EXPECT_EQ(t.rig.form.ListView1.size(), 1u);
+    EXPECT_EQ(t.rig.form.logLines.size(), 1u);
+    EXPECT_EQ(t.rig.form.logRows.size(), 1u);
     ASSERT_EQ(t.rig.ui.boxes.size(), 1u);
     EXPECT_NE(t.rig.ui.boxes[0].text.find("konnte nicht gespeichert werden"), std::string::npos);
     // The entry's only copy outside the memo, where the next connection's journal leaves it.
-    EXPECT_EQ(t.rig.settings.value("warten"), t.rig.form.Memo1.items()[0]);
+    EXPECT_EQ(t.rig.settings.value("warten"), t.rig.form.logLines.items()[0]);
     EXPECT_EQ(t.rig.settings.value("tz"), "-");
     EXPECT_TRUE(dir.entries().empty());
 }
@@ -98,10 +98,10 @@ TEST(LogFileTracking, automatic_load_at_start_fills_memo_and_list) {
     Tracking t;
     t.rig.settings.values = {{"a-laden", "1"}, {"datei-name", path}, {"count", "30"}};
     t.tick();
-    EXPECT_EQ(t.rig.state.SettingsLoad, SettingsLoadState::Done);
-    EXPECT_EQ(t.rig.form.Memo1.items(), Lines{kOldEntry});
-    ASSERT_EQ(t.rig.form.ListView1.size(), 1u);
-    EXPECT_EQ(t.rig.form.ListView1.at(0)[4], "3.52 MByte");
+    EXPECT_EQ(t.rig.state.settingsLoad, SettingsLoadState::Done);
+    EXPECT_EQ(t.rig.form.logLines.items(), Lines{kOldEntry});
+    ASSERT_EQ(t.rig.form.logRows.size(), 1u);
+    EXPECT_EQ(t.rig.form.logRows.at(0)[4], "3.52 MByte");
     EXPECT_TRUE(t.rig.ui.boxes.empty());
 }
 
@@ -113,17 +113,17 @@ TEST(LogFileTracking, automatic_load_creates_a_missing_file_and_loads_it_next_ti
         {"a-laden", "1"}, {"a-speichern", "1"}, {"datei-name", path}, {"count", "30"}};
     t.tick();
     EXPECT_EQ(t.rig.ui.texts(), Lines{"Datei " + path + " nicht vorhanden."});
-    EXPECT_EQ(t.rig.state.SettingsLoad, SettingsLoadState::Pending);
+    EXPECT_EQ(t.rig.state.settingsLoad, SettingsLoadState::Pending);
     t.tick();
-    EXPECT_EQ(t.rig.state.SettingsLoad, SettingsLoadState::Done);
+    EXPECT_EQ(t.rig.state.settingsLoad, SettingsLoadState::Done);
     EXPECT_EQ(t.rig.ui.boxes.size(), 1u);
 
     t.connect(10);
-    EXPECT_EQ(decodedLog(path, path), t.rig.form.Memo1.items());
+    EXPECT_EQ(decodedLog(path, path), t.rig.form.logLines.items());
 }
 
 // A log the automatic load cannot take never stops tracking: its reason is shown
-// once, the stored name is not forced back into Edit1, and the file is not written.
+// once, the stored name is not forced back into the log file name, and the file is not written.
 TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on) {
     struct Case {
         const char* what;
@@ -173,8 +173,8 @@ TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on
         t.connect(5);
         for (int i = 0; i < 3; ++i)
             t.tick();
-        EXPECT_EQ(t.rig.form.Memo1.size(), c.entriesShown);
-        EXPECT_EQ(t.rig.form.ListView1.size(), c.entriesShown);
+        EXPECT_EQ(t.rig.form.logLines.size(), c.entriesShown);
+        EXPECT_EQ(t.rig.form.logRows.size(), c.entriesShown);
         if (std::filesystem::is_regular_file(path)) {
             EXPECT_EQ(readBytes(path), before);
         }
@@ -182,13 +182,13 @@ TEST(LogFileTracking, a_failed_automatic_load_is_shown_once_and_tracking_goes_on
         EXPECT_NE(t.rig.ui.boxes[1].text.find(path), std::string::npos);
         EXPECT_NE(t.rig.ui.boxes[1].text.find(c.notSaved), std::string::npos)
             << t.rig.ui.boxes[1].text;
-        const Lines memo = t.rig.form.Memo1.items();
+        const Lines memo = t.rig.form.logLines.items();
         EXPECT_EQ(t.rig.settings.value("warten"), memo[memo.size() - 2] + " | " + memo.back())
             << "the new entries wait where a restart finds them";
 
-        t.rig.form.Edit1.setText("anders.log");
+        t.rig.form.logFileName.setText("anders.log");
         t.tick();
-        EXPECT_EQ(t.rig.form.Edit1.text(), "anders.log") << "the user can get out";
+        EXPECT_EQ(t.rig.form.logFileName.text(), "anders.log") << "the user can get out";
         ::chmod(path.c_str(), 0644);
     }
 }
@@ -202,15 +202,15 @@ TEST(LogFileTracking, entries_kept_while_the_log_was_unreadable_are_saved_once_i
         {"a-laden", "1"}, {"a-speichern", "1"}, {"count", "0"}, {"datei-name", "monat.log"}};
     t.tick();
     t.connect(5);
-    t.rig.form.Edit1.setText(spelledFirst);
+    t.rig.form.logFileName.setText(spelledFirst);
     t.tick();
     t.connect(5);
 
-    const Lines memo = t.rig.form.Memo1.items();
+    const Lines memo = t.rig.form.logLines.items();
     ASSERT_EQ(memo.size(), 3u);
     EXPECT_EQ(memo[0], kOldEntry);
     EXPECT_EQ(decodedLog("monat.log", spelledFirst), memo);
-    EXPECT_EQ(t.rig.form.ListView1.size(), 3u);
+    EXPECT_EQ(t.rig.form.logRows.size(), 3u);
     EXPECT_EQ(t.rig.settings.value("tz"), "-");
 }
 
@@ -229,7 +229,7 @@ TEST(LogFileTracking, waiting_entries_survive_a_restart_and_reach_the_file_once_
         t.connect(5);
         t.rig.clock.advance(60);
         t.connect(8);
-        entries = t.rig.form.Memo1.items();
+        entries = t.rig.form.logLines.items();
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(t.rig.settings.value("warten"), entries[0] + " | " + entries[1]);
         EXPECT_EQ(t.rig.settings.value("tz"), "-");
@@ -241,18 +241,18 @@ TEST(LogFileTracking, waiting_entries_survive_a_restart_and_reach_the_file_once_
     t.rig.settings.values["datei-name"] = path;
     for (int i = 0; i < 3; ++i)
         t.rig.second();
-    EXPECT_EQ(t.rig.form.Memo1.items(), entries);
-    EXPECT_EQ(t.rig.form.ListView1.size(), 2u);
+    EXPECT_EQ(t.rig.form.logLines.items(), entries);
+    EXPECT_EQ(t.rig.form.logRows.size(), 2u);
     // A quit meanwhile says that they wait, and where, and tries again while asked to.
     t.rig.ui.boxes.clear();
     t.rig.ui.answers = {true};
-    EXPECT_TRUE(t.rig.form1.FormClose());
+    EXPECT_TRUE(t.rig.tracker.mayClose());
     ASSERT_EQ(t.rig.ui.boxes.size(), 2u);
     EXPECT_EQ(t.rig.ui.boxes[1].kind, "question");
     EXPECT_NE(t.rig.ui.boxes[1].text.find("2 Verbindungen warten"), std::string::npos);
     EXPECT_NE(t.rig.ui.boxes[1].text.find("\"warten\""), std::string::npos);
     std::filesystem::create_directory(folder);
-    t.rig.form1.logFolderChanged();  // as the watch of the log's folder tells it
+    t.rig.tracker.logFolderChanged();  // as the watch of the log's folder tells it
     t.rig.second();
     EXPECT_EQ(decodedLog(path, path), entries);
     EXPECT_EQ(t.rig.settings.value("warten"), "");
@@ -270,13 +270,13 @@ TEST(LogFileTracking, a_failed_save_is_retried_after_5_seconds_doubling_up_to_5_
     Tracking t;
     t.saveAutomaticallyTo(path);
     t.connect(3);
-    ASSERT_TRUE(t.rig.form1.nextSaveRetry());
-    const std::int64_t failed = *t.rig.form1.nextSaveRetry() - 5;
+    ASSERT_TRUE(t.rig.tracker.nextSaveRetry());
+    const std::int64_t failed = *t.rig.tracker.nextSaveRetry() - 5;
     std::vector<std::int64_t> tries;
     for (int s = 0; s < 1000; ++s) {
         t.rig.clock.advance(1);
         t.tick();
-        const std::int64_t next = *t.rig.form1.nextSaveRetry() - failed;
+        const std::int64_t next = *t.rig.tracker.nextSaveRetry() - failed;
         if (tries.empty() || tries.back() != next) tries.push_back(next);
     }
     EXPECT_EQ(tries, (std::vector<std::int64_t>{5, 15, 35, 75, 155, 315, 615, 915, 1215}));
@@ -290,8 +290,8 @@ TEST(LogFileTracking, a_failed_save_is_retried_after_5_seconds_doubling_up_to_5_
     EXPECT_FALSE(std::filesystem::exists(path));
     t.rig.clock.advance(1);
     t.tick();
-    EXPECT_EQ(decodedLog(path, path), t.rig.form.Memo1.items());
-    EXPECT_FALSE(t.rig.form1.nextSaveRetry());
+    EXPECT_EQ(decodedLog(path, path), t.rig.form.logLines.items());
+    EXPECT_FALSE(t.rig.tracker.nextSaveRetry());
 }
 
 // "warten" as a hand or a damaged file left it: only whole log lines are taken, the
@@ -333,7 +333,7 @@ TEST(LogFileTracking, the_journal_stays_while_the_settings_do_not_take_the_waiti
     t.rig.settings.values["warten"] = waiting;
     t.saveAutomaticallyTo(path);
     t.connect(5);
-    const std::string entry = t.rig.form.Memo1.items().back();
+    const std::string entry = t.rig.form.logLines.items().back();
     ASSERT_GT(waiting.size() + 3 + entry.size(), limit);
     EXPECT_EQ(t.rig.settings.value("warten"), waiting);
     EXPECT_TRUE(entry.starts_with(t.rig.settings.value("tz")));
@@ -342,7 +342,7 @@ TEST(LogFileTracking, the_journal_stays_while_the_settings_do_not_take_the_waiti
     EXPECT_TRUE(entry.starts_with(t.rig.settings.value("tz")));
 
     std::filesystem::create_directory(folder);
-    t.rig.form1.logFolderChanged();
+    t.rig.tracker.logFolderChanged();
     t.rig.second();
     t.rig.second();
     EXPECT_EQ(decodedLog(path, path).back(), entry);

@@ -21,16 +21,16 @@ const std::string kEntry = "17.12.2026   10:00:00   10:31:07   00:31 12.50 KByte
 struct Program {
     std::string folder;
     LinuxSettingsStore store{folder + "/minzaro.conf"};
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     FakeUserInterface ui;
     LogFile log{form, state, ui};
 
     explicit Program(std::string at) : folder(std::move(at)) {
         const std::string name = folder + "/monat.log";
-        form.Edit1.setText(name);
-        state.LogFileName = name;
-        state.ScrambleKey = ScrambleKeyOf(name);
+        form.logFileName.setText(name);
+        state.logFileName = name;
+        state.scrambleKey = ScrambleKeyOf(name);
         log.keepAppendMarks(
             [this](const std::string& mark) {
                 store.write({{"datei-anhang", mark}});
@@ -59,9 +59,9 @@ void everyStateGivesTheEntryOnce(const Lines& old) {
         RecordedDisk disk(dir, live, mnt);
         ASSERT_TRUE(disk.mounted()) << "the recorded image could not be mounted";
         Program program(mnt);
-        program.log.Laden1Click();
+        program.log.loadLog();
         program.store.write({{"tz", kEntry}});  // the journal of the close
-        program.form.Memo1.add(kEntry);
+        program.form.logLines.add(kEntry);
         ASSERT_TRUE(program.log.saveAutomatically(kEntry));
         program.store.write({{"tz", "-"}});
         ASSERT_TRUE(program.store.flush());
@@ -91,7 +91,7 @@ void everyStateGivesTheEntryOnce(const Lines& old) {
             if (journal != "-") start.log.adoptWaitingEntries({journal});
             start.log.loadAutomatically();
             EXPECT_TRUE(start.log.saveWaitingEntries());
-            found = lines(plainTextOf(contentOf(at + "/monat.log"), start.state.ScrambleKey));
+            found = lines(plainTextOf(contentOf(at + "/monat.log"), start.state.scrambleKey));
         }
         run("umount " + at);
         Lines expected = old;

@@ -8,7 +8,7 @@
 #include "fakes/FakeSettings.h"
 #include "log/BillingPeriod.h"
 #include "model/NumberReading.h"
-#include "model/Settings.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro::test {
 namespace {
@@ -62,6 +62,13 @@ TEST(SettingsTable, each_setting_keeps_its_name_form_and_fallback) {
         EXPECT_STREQ(row.fallback, expected[i].fallback);
         EXPECT_TRUE(keys.insert(row.key).second) << "two settings share a name";
     }
+    // The tariff rows' names share the file with the table's.
+    for (const settings::TariffRowKeys& row : settings::kTariffRows) {
+        for (const char* key : {row.active, row.from, row.to, row.price})
+            EXPECT_TRUE(keys.insert(key).second) << key << " names two values";
+        for (const char* weekday : row.weekdays)
+            EXPECT_TRUE(keys.insert(weekday).second) << weekday << " names two values";
+    }
 }
 
 // The typed reads see a file as the program read it before they existed: only "1"
@@ -92,7 +99,7 @@ TEST(SettingsForms, flags_read_only_1_as_on_and_write_1_or_0) {
     }
     FakeSettings store;
     for (const bool on : {true, false}) {
-        settings::writeFlag(store, settings::kCountSent, on);
+        settings::write(store, settings::kCountSent, on);
         EXPECT_EQ(store.value("gesendet"), on ? "1" : "0");
         EXPECT_EQ(settings::readFlag(store, settings::kCountSent), on);
     }
@@ -131,8 +138,8 @@ TEST(SettingsForms, absent_reads_as_the_fallback_and_empty_as_empty) {
     EXPECT_EQ(settings::find(store, settings::kWarningThresholds), "");
 }
 
-// Numbers stay the text the user typed: the start delay goes to Edit4 as stored, and
-// Edit4's own check answers what is no number (absent reads as empty there, as ever).
+// Numbers stay the text the user typed: the start delay goes to its box as stored, and
+// the box's own check answers what is no number (absent reads as empty there, as ever).
 TEST(SettingsForms, numbers_are_kept_as_typed_and_read_as_before) {
     struct Case {
         std::optional<std::string> stored;

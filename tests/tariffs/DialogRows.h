@@ -14,8 +14,8 @@ inline constexpr std::string_view kWholeWeek = "Mo Di Mi Do Fr Sa So";
 
 // Fills row r (0..2) of the tariff dialog as a user would: "Aktiv", the weekday
 // columns named in days, and the from, to and price texts.
-inline void fillRow(TAboutBox2& dialog, int r, bool active, std::string_view days, std::string from,
-                    std::string to, std::string price) {
+inline void fillRow(TariffDialog& dialog, int r, bool active, std::string_view days,
+                    std::string from, std::string to, std::string price) {
     constexpr std::array<std::string_view, 7> columns{"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
     dialog.activeBox(r).setChecked(active);
     for (int c = 0; c < 7; ++c) {

@@ -21,16 +21,16 @@ TEST(MidnightSplit, a_row_ending_24_00_splits_a_connection_at_midnight) {
         Rig rig;
         rig.clock.set("18.12.2026", "23:57:59");
         rig.tick();
-        fillRow(rig.program.AboutBox2, 0, true, c.days, "18:00", "24:00", "2");
+        fillRow(rig.program.tariffDialog, 0, true, c.days, "18:00", "24:00", "2");
         rig.clock.advance(1);
         rig.goOnline();
         for (int i = 0; i < 4 * 60; ++i)
             rig.second();
         rig.goOffline();
-        ASSERT_EQ(rig.form.Memo1.size(), c.entries);
+        ASSERT_EQ(rig.form.logLines.size(), c.entries);
         if (c.entries == 2) {
-            EXPECT_EQ(rig.form.Memo1.at(0).substr(0, 32), "18.12.2026   23:58:00   00:00:00");
-            EXPECT_EQ(rig.form.Memo1.at(1).substr(0, 32), "19.12.2026   00:00:00   00:02:00");
+            EXPECT_EQ(rig.form.logLines.at(0).substr(0, 32), "18.12.2026   23:58:00   00:00:00");
+            EXPECT_EQ(rig.form.logLines.at(1).substr(0, 32), "19.12.2026   00:00:00   00:02:00");
         }
     }
 }

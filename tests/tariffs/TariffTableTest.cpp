@@ -11,12 +11,12 @@ class TariffTable : public ::testing::Test {
 protected:
     FakeSettings settings;
     FakeUserInterface ui;
-    TAboutBox2 dialog{settings, ui};
+    TariffDialog dialog{settings, ui};
     const minzaro::TariffTable& table = dialog.table();
 };
 
 TEST_F(TariffTable, with_nothing_stored_every_row_is_inactive_after_the_first_tick) {
-    dialog.Timer1Timer();
+    dialog.timerStep();
     for (const TariffRow& row : table.rows) {
         EXPECT_EQ(row.Active, 0);
         for (const int slot : row.WeekdaySlot)
@@ -34,8 +34,8 @@ TEST_F(TariffTable, each_stored_weekday_feeds_its_slot) {
         FakeSettings stored;
         for (int c = 1; c <= 7; ++c)
             stored.values["wt3-" + std::to_string(c)] = c == column ? "1" : "0";
-        TAboutBox2 fresh{stored, ui};
-        fresh.Timer1Timer();
+        TariffDialog fresh{stored, ui};
+        fresh.timerStep();
         const TariffRow& row = fresh.table().rows[2];
         for (int k = 0; k < 7; ++k) {
             EXPECT_EQ(row.WeekdaySlot.at(static_cast<std::size_t>(k)),
@@ -48,8 +48,8 @@ TEST_F(TariffTable, each_stored_weekday_feeds_its_slot) {
 TEST_F(TariffTable, loads_once_and_then_follows_the_controls) {
     settings.values = {{"aktiv1", "1"},        {"wt1-1", "1"},    {"zeit_von1", "08:00"},
                        {"zeit_bis1", "18:00"}, {"preis1", "2.5"}, {"aktiv2", "ja"}};
-    dialog.Timer1Timer();
-    EXPECT_EQ(dialog.TariffLoadPending, 0);
+    dialog.timerStep();
+    EXPECT_EQ(dialog.loadPending, 0);
     EXPECT_EQ(table.rows[0].Active, 1);
     EXPECT_EQ(table.rows[0].WeekdaySlot[2], 2);
     EXPECT_EQ(table.rows[0].FromText, "08:00");
@@ -61,20 +61,20 @@ TEST_F(TariffTable, loads_once_and_then_follows_the_controls) {
 
     const int reads = settings.reads;
     for (int i = 0; i < 1000; ++i)
-        dialog.Timer1Timer();
+        dialog.timerStep();
     EXPECT_EQ(settings.reads, reads) << "the timer's later ticks leave the settings alone";
 
-    dialog.CheckBox2.setChecked(true);
-    dialog.Edit5.setText("8:0");
+    dialog.activeBox(1).setChecked(true);
+    dialog.toEdit(1).setText("8:0");
     EXPECT_EQ(table.rows[1].Active, 1) << "before OK";
     EXPECT_EQ(table.rows[1].ToText, "8:0") << "as typed, unchecked";
 }
 
 TEST_F(TariffTable, ok_stores_all_values_in_order_with_the_times_rewritten) {
-    dialog.Timer1Timer();
+    dialog.timerStep();
     fillRow(dialog, 0, true, kWholeWeek, "8:0", "0:00", "1.9");
     fillRow(dialog, 2, false, kWeekend, "7:5", "abc", "0,05");
-    dialog.OKButtonClick();
+    dialog.okClicked();
 
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(settings.accesses, 1) << "one access for all values";
@@ -156,16 +156,16 @@ TEST(RowBoundary, a_row_ends_where_its_end_text_meets_the_clock_and_24_00_at_mid
 
 TEST_F(TariffTable, close_without_ok_brings_back_the_stored_values) {
     settings.values = {{"aktiv1", "1"}, {"preis1", "2.5"}};
-    dialog.Timer1Timer();
+    dialog.timerStep();
     ui.nextShowing([&](ModalDialog&) {
-        dialog.CheckBox1.setChecked(false);
-        dialog.Edit7.setText("9");
+        dialog.activeBox(0).setChecked(false);
+        dialog.priceEdit(0).setText("9");
         EXPECT_EQ(table.rows[0].PriceText, "9") << "the table follows the edit while open";
     });
-    PreisEinstellungen1Click(dialog, ui);
+    showTariffDialog(dialog, ui);
     EXPECT_EQ(ui.shown.size(), 1u);
-    EXPECT_TRUE(dialog.CheckBox1.checked());
-    EXPECT_EQ(dialog.Edit7.text(), "2.5");
+    EXPECT_TRUE(dialog.activeBox(0).checked());
+    EXPECT_EQ(dialog.priceEdit(0).text(), "2.5");
     EXPECT_EQ(table.rows[0].Active, 1);
     EXPECT_EQ(table.rows[0].PriceText, "2.5");
     EXPECT_EQ(settings.accesses, 0);
@@ -173,28 +173,29 @@ TEST_F(TariffTable, close_without_ok_brings_back_the_stored_values) {
 
 TEST_F(TariffTable, a_refused_ok_shows_the_dialog_again_with_the_input_kept) {
     settings.values = {{"preis1", "2.5"}};
-    dialog.Timer1Timer();
+    dialog.timerStep();
     ui.nextShowing([&](ModalDialog&) {
         fillRow(dialog, 0, true, kWholeWeek, "8:00", "18:00", "0,05");
-        dialog.OKButtonClick();
+        dialog.okClicked();
     });
     ui.nextShowing([&](ModalDialog&) {
-        EXPECT_EQ(dialog.Edit7.text(), "0,05");
-        EXPECT_EQ(dialog.Edit1.text(), "8:00") << "not rewritten";
-        EXPECT_TRUE(dialog.CheckBox1.checked());
+        EXPECT_EQ(dialog.priceEdit(0).text(), "0,05");
+        EXPECT_EQ(dialog.fromEdit(0).text(), "8:00") << "not rewritten";
+        EXPECT_TRUE(dialog.activeBox(0).checked());
         // then the close box
     });
-    PreisEinstellungen1Click(dialog, ui);
+    showTariffDialog(dialog, ui);
     EXPECT_EQ(ui.shown.size(), 2u) << "the close box ends the handler";
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"Geben den \"Preis pro Minute\" ein."});
-    EXPECT_EQ(dialog.Edit7.text(), "2.5");
-    EXPECT_TRUE(dialog.CheckBox1.checked()) << "no stored flag: the box stays as the user left it";
+    EXPECT_EQ(dialog.priceEdit(0).text(), "2.5");
+    EXPECT_TRUE(dialog.activeBox(0).checked())
+        << "no stored flag: the box stays as the user left it";
     EXPECT_EQ(settings.accesses, 0);
     EXPECT_FALSE(dialog.reshow());
 }
 
 TEST_F(TariffTable, help_explains_the_order_of_input) {
-    dialog.Button1Click();
+    dialog.helpClicked();
     EXPECT_EQ(ui.texts(),
               std::vector<std::string>{
                   "Geben Sie als erstes die Wochentage ein, dann die Zeit z.b  von 0:00  bis "

@@ -16,7 +16,7 @@ TEST(BillingDay, a_day_that_does_not_read_is_said_once_and_the_periods_stay_off)
         r.settings.values["abrechnungstag"] = bad;
         for (int i = 0; i < 3; ++i)
             r.second();
-        EXPECT_EQ(r.state.BillingDay, 0);
+        EXPECT_EQ(r.state.billingDay, 0);
         ASSERT_EQ(r.ui.texts().size(), 1u);
         EXPECT_NE(
             r.ui.texts()[0].find(std::string("\u201E") + bad + "\u201C von \u201Eabrechnungstag"),
@@ -25,11 +25,11 @@ TEST(BillingDay, a_day_that_does_not_read_is_said_once_and_the_periods_stay_off)
 
         r.settings.values["abrechnungstag"] = "15";
         r.second();
-        EXPECT_EQ(r.state.BillingDay, 15);
+        EXPECT_EQ(r.state.billingDay, 15);
         r.settings.values["abrechnungstag"] = bad;  // the same text again is news again
         r.second();
         r.second();
-        EXPECT_EQ(r.state.BillingDay, 0);
+        EXPECT_EQ(r.state.billingDay, 0);
         EXPECT_EQ(r.ui.texts().size(), 2u);
     }
 }
@@ -57,16 +57,16 @@ TEST(BillingDay, a_connection_across_the_first_midnight_of_a_period_is_split_the
             r.second();
         r.goOffline();
         std::vector<std::string> starts;
-        for (const auto& entry : r.form.Memo1.items())
+        for (const auto& entry : r.form.logLines.items())
             starts.push_back(entry.substr(0, 21));
         EXPECT_EQ(starts, c.starts);
         if (c.starts.size() != 2) continue;
-        EXPECT_EQ(r.form.Memo1.at(0).substr(21, 11), "   00:00:00");
+        EXPECT_EQ(r.form.logLines.at(0).substr(21, 11), "   00:00:00");
         const BillingPeriod before = billingPeriodOf("14.12.2026", 15);
         const BillingPeriod after = billingPeriodOf("15.12.2026", 15);
-        EXPECT_TRUE(before.holds(r.form.Memo1.at(0)));
-        EXPECT_FALSE(after.holds(r.form.Memo1.at(0)));
-        EXPECT_TRUE(after.holds(r.form.Memo1.at(1)));
+        EXPECT_TRUE(before.holds(r.form.logLines.at(0)));
+        EXPECT_FALSE(after.holds(r.form.logLines.at(0)));
+        EXPECT_TRUE(after.holds(r.form.logLines.at(1)));
     }
 }
 

@@ -37,7 +37,7 @@ struct Machine {
 TEST(ConnectionChoice, lists_the_links_and_the_names_set_for_links_that_are_away) {
     Machine m;
     m.settings.values = {{"dfue", "usb* wwan0  ppp?"}, {"messen", "wwan1"}};
-    m.choice.FormShow();
+    m.choice.readRows();
 
     struct Expected {
         const char* name;
@@ -71,20 +71,20 @@ TEST(ConnectionChoice, lists_the_links_and_the_names_set_for_links_that_are_away
 TEST(ConnectionChoice, a_ticked_link_adds_its_name_and_hand_written_patterns_stay) {
     Machine m;
     m.settings.values = {{"dfue", "usb* wwan0 ppp?"}};
-    m.choice.FormShow();
+    m.choice.readRows();
 
     m.row("eth0").counted.setChecked(true);
     EXPECT_EQ(ConnectionChoice::countsText(m.row("eth0")), "ja (gewählt)");
     m.row("wwan0").counted.setChecked(false);
     m.row("usb0").counted.setChecked(true);  // matched by a pattern, now named as well
     EXPECT_EQ(m.choice.connectionText(), "usb* ppp? eth0 usb0");
-    m.choice.OKButtonClick();
+    m.choice.okClicked();
     EXPECT_EQ(m.settings.value("dfue"), "usb* ppp? eth0 usb0");
     EXPECT_EQ(m.settings.value("messen"), "") << "automatic stays automatic";
     EXPECT_EQ(m.settings.writes, (std::vector<std::string>{"dfue"}));
 
     // Opened again, the dialog shows what it stored.
-    m.choice.FormShow();
+    m.choice.readRows();
     EXPECT_TRUE(m.row("eth0").counted.checked());
     EXPECT_EQ(m.choice.rows().size(), 4u) << "wwan0 is no longer named";
 }
@@ -92,7 +92,7 @@ TEST(ConnectionChoice, a_ticked_link_adds_its_name_and_hand_written_patterns_sta
 TEST(ConnectionChoice, one_link_or_automatic_is_measured) {
     Machine m;
     m.settings.values = {{"messen", "eth0"}};
-    m.choice.FormShow();
+    m.choice.readRows();
     EXPECT_TRUE(m.row("eth0").measured.checked());
     EXPECT_FALSE(m.choice.automatic.checked());
 
@@ -105,7 +105,7 @@ TEST(ConnectionChoice, one_link_or_automatic_is_measured) {
     m.row("usb0").measured.setChecked(true);
     EXPECT_FALSE(m.choice.automatic.checked());
 
-    m.choice.OKButtonClick();
+    m.choice.okClicked();
     EXPECT_EQ(m.settings.value("messen"), "usb0");
     EXPECT_EQ(m.settings.writes, (std::vector<std::string>{"messen"}));
 }
@@ -113,9 +113,9 @@ TEST(ConnectionChoice, one_link_or_automatic_is_measured) {
 TEST(ConnectionChoice, ok_without_a_change_leaves_a_hand_edit_made_meanwhile) {
     Machine m;
     m.settings.values = {{"dfue", "usb*"}, {"messen", "eth0"}};
-    m.choice.FormShow();
+    m.choice.readRows();
     m.settings.values = {{"dfue", "usb* wwan0"}, {"messen", "usb0"}};
-    m.choice.OKButtonClick();
+    m.choice.okClicked();
     EXPECT_EQ(m.settings.value("dfue"), "usb* wwan0");
     EXPECT_EQ(m.settings.value("messen"), "usb0");
     EXPECT_TRUE(m.settings.writes.empty());

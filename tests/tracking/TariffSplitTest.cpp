@@ -27,7 +27,7 @@ protected:
     void connect(const std::string& date) {
         rig.clock.set(date, "17:29:59");
         rig.tick();  // the dialog's first tick loads what is stored: nothing
-        fillRow(rig.program.AboutBox2, 0, true, kWorkdays, "08:00", "18:00", "2.5");
+        fillRow(rig.program.tariffDialog, 0, true, kWorkdays, "08:00", "18:00", "2.5");
         rig.clock.advance(1);
         rig.goOnline();
         for (int i = 0; i < 50 * 60; ++i)
@@ -39,18 +39,18 @@ protected:
 
 TEST_F(TariffSplit, splits_at_the_end_of_the_row_on_a_weekday) {
     connect("16.12.2026");  // a Wednesday
-    ASSERT_EQ(rig.form.Memo1.size(), 2u);
-    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)),
+    ASSERT_EQ(rig.form.logLines.size(), 2u);
+    EXPECT_EQ(startAndEnd(rig.form.logLines.at(0)),
               std::make_pair(std::string("17:30:00"), std::string("18:00:00")));
-    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(1)),
+    EXPECT_EQ(startAndEnd(rig.form.logLines.at(1)),
               std::make_pair(std::string("18:00:00"), std::string("18:20:00")));
-    EXPECT_EQ(rig.form.ListView1.size(), 2u);
+    EXPECT_EQ(rig.form.logRows.size(), 2u);
 }
 
 TEST_F(TariffSplit, does_not_split_on_a_saturday) {
     connect("19.12.2026");
-    ASSERT_EQ(rig.form.Memo1.size(), 1u);
-    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)),
+    ASSERT_EQ(rig.form.logLines.size(), 1u);
+    EXPECT_EQ(startAndEnd(rig.form.logLines.at(0)),
               std::make_pair(std::string("17:30:00"), std::string("18:20:00")));
 }
 
@@ -59,23 +59,23 @@ TEST_F(TariffSplit, does_not_split_on_a_saturday) {
 TEST_F(TariffSplit, the_part_after_the_split_is_charged_by_the_row_that_begins_there) {
     rig.clock.set("14.12.2026", "17:55:18");  // a Monday
     rig.tick();
-    fillRow(rig.program.AboutBox2, 0, true, kWorkdays, "08:00", "18:00", "3.9");
-    fillRow(rig.program.AboutBox2, 1, true, kWorkdays, "18:00", "08:00", "1.5");
+    fillRow(rig.program.tariffDialog, 0, true, kWorkdays, "08:00", "18:00", "3.9");
+    fillRow(rig.program.tariffDialog, 1, true, kWorkdays, "18:00", "08:00", "1.5");
     rig.clock.advance(1);
     rig.goOnline();
     while (rig.clock.timeText() != "18:02:19")
         rig.second();
     rig.goOffline();
-    ASSERT_EQ(rig.form.Memo1.size(), 2u);
-    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(0)),
+    ASSERT_EQ(rig.form.logLines.size(), 2u);
+    EXPECT_EQ(startAndEnd(rig.form.logLines.at(0)),
               std::make_pair(std::string("17:55:19"), std::string("18:00:00")));
-    EXPECT_EQ(startAndEnd(rig.form.Memo1.at(1)),
+    EXPECT_EQ(startAndEnd(rig.form.logLines.at(1)),
               std::make_pair(std::string("18:00:00"), std::string("18:02:19")));
 
-    rig.form1.Berechnen1Click();
+    rig.tracker.showCostFigures();
     // 5 begun minutes at 3.9 and 3 at 1.5; at the day rate alone it was 0.31.
-    EXPECT_EQ(rig.form.Label10.text(), "0.24")
-        << rig.form.Memo1.at(0) << " / " << rig.form.Memo1.at(1);
+    EXPECT_EQ(rig.form.totalCost.text(), "0.24")
+        << rig.form.logLines.at(0) << " / " << rig.form.logLines.at(1);
 }
 
 // Whatever the split's completion meets, the connection goes on in a new entry,
@@ -90,9 +90,9 @@ TEST_F(TariffSplit, a_split_whose_save_or_journal_fails_still_opens_the_new_entr
         {"the automatic save fails",
          [](Rig& r) {
              std::filesystem::create_directory("ordner");
-             r.form.Edit1.setText("ordner");  // a directory: no save can replace it
+             r.form.logFileName.setText("ordner");  // a directory: no save can replace it
              r.tick();
-             r.form.CheckBox1.setChecked(true);
+             r.form.autoSave.setChecked(true);
          },
          1},
         {"the settings file cannot be written", [](Rig& r) { r.settings.writable = false; }, 0},
@@ -105,27 +105,27 @@ TEST_F(TariffSplit, a_split_whose_save_or_journal_fails_still_opens_the_new_entr
         r.clock.set("16.12.2026", "17:29:59");
         r.tick();
         failure.arrange(r);
-        fillRow(r.program.AboutBox2, 0, true, kWorkdays, "08:00", "18:00", "2.5");
+        fillRow(r.program.tariffDialog, 0, true, kWorkdays, "08:00", "18:00", "2.5");
         r.clock.advance(1);
         r.connection.dialConnections = 1;
         guard.run("Timer1Timer", [&] { r.tick(); });
         while (r.clock.timeText() != "18:00:05")
             guard.run("Timer1Timer", [&] { r.second(); });
-        EXPECT_EQ(r.state.EntryOpen, 1);
-        EXPECT_EQ(r.form.Edit3.text(), "16.12.2026   18:00:00");
+        EXPECT_EQ(r.state.entryOpen, 1);
+        EXPECT_EQ(r.form.openEntry.text(), "16.12.2026   18:00:00");
         r.settings.writable = true;
         for (int i = 0; i < 60; ++i)
             guard.run("Timer1Timer", [&] { r.second(); });
         r.connection.dialConnections = 0;
         guard.run("Timer1Timer", [&] { r.second(); });
 
-        ASSERT_EQ(r.form.Memo1.size(), 2u);
-        EXPECT_EQ(startAndEnd(r.form.Memo1.at(0)),
+        ASSERT_EQ(r.form.logLines.size(), 2u);
+        EXPECT_EQ(startAndEnd(r.form.logLines.at(0)),
                   std::make_pair(std::string("17:30:00"), std::string("18:00:00")));
-        EXPECT_EQ(startAndEnd(r.form.Memo1.at(1)),
+        EXPECT_EQ(startAndEnd(r.form.logLines.at(1)),
                   std::make_pair(std::string("18:00:00"), std::string("18:01:06")));
         FieldArray fields;
-        for (const auto& line : r.form.Memo1.items())
+        for (const auto& line : r.form.logLines.items())
             EXPECT_EQ(SplitFields(line, ' ', fields), 6) << line;
         EXPECT_EQ(r.ui.boxes.size(), failure.boxes);
     }

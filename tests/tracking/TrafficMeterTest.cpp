@@ -5,9 +5,9 @@
 #include "fakes/FakeInterfaceTable.h"
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
-#include "tracking/TrafficMeter.h"
 #include "model/NumberReading.h"
 #include "model/TrafficText.h"
+#include "tracking/TrafficMeter.h"
 
 namespace minzaro::test {
 
@@ -36,9 +36,9 @@ protected:
 
     // The start-up, then the tracker's reset as a new entry opens.
     void startAndOpen() {
-        ASSERT_TRUE(meter.FormCreate());
-        state.TrafficFirstSample = 1;
-        state.TrafficTotal = 0;
+        ASSERT_TRUE(meter.start());
+        state.trafficFirstSample = true;
+        state.trafficTotal = 0;
     }
 
     void setEth0(std::uint64_t in, std::uint64_t out = 500) {
@@ -46,7 +46,7 @@ protected:
         table.rows[1].outOctets = out;
     }
 
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     FakeInterfaceTable table;
     FakeSettings settings;
@@ -63,18 +63,18 @@ TEST_F(TrafficMeterSampling, measures_the_first_row_with_a_hardware_address) {
 TEST_F(TrafficMeterSampling, first_sample_after_a_reset_takes_the_base_and_the_second_counts) {
     startAndOpen();
     setEth0(1000 + 50000);
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label26.text(), "0 KByte");
-    EXPECT_EQ(state.TrafficTotal, 0);
-    EXPECT_EQ(state.TrafficFirstSample, 0);
+    meter.sampleTraffic();
+    EXPECT_EQ(form.trafficText.text(), "0 KByte");
+    EXPECT_EQ(state.trafficTotal, 0);
+    EXPECT_EQ(state.trafficFirstSample, 0);
 
     setEth0(1000 + 50000 + 114996, 500 + 1000);
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label26.text(), "100.00 KByte");
-    EXPECT_EQ(form.Label28.text(), "100.00 KByte/s");
-    EXPECT_EQ(form.Label29.text(), "0.87 KByte");
-    EXPECT_EQ(form.Label27.text(), "1500");
-    EXPECT_EQ(form.Label30.text(), "165996 byte");
+    meter.sampleTraffic();
+    EXPECT_EQ(form.trafficText.text(), "100.00 KByte");
+    EXPECT_EQ(form.speed.text(), "100.00 KByte/s");
+    EXPECT_EQ(form.sentKByte.text(), "0.87 KByte");
+    EXPECT_EQ(form.sentBytes.text(), "1500");
+    EXPECT_EQ(form.receivedBytes.text(), "165996 byte");
 }
 
 TEST(TrafficMeterSent, sent_bytes_count_only_while_the_user_counts_them) {
@@ -83,7 +83,7 @@ TEST(TrafficMeterSent, sent_bytes_count_only_while_the_user_counts_them) {
         long double kbyte;
     } cases[] = {{nullptr, 2}, {"0", 2}, {"1", 5}};
     for (const auto& c : cases) {
-        MainForm form;
+        MainWindowFields form;
         TrackerState state;
         FakeInterfaceTable table;
         FakeSettings settings;
@@ -91,14 +91,14 @@ TEST(TrafficMeterSent, sent_bytes_count_only_while_the_user_counts_them) {
         if (c.stored) settings.values["gesendet"] = c.stored;
         table.rows = {{"eth0", 6, 1000, 500}};
         TrafficMeter meter{form, state, table, settings, ui};
-        ASSERT_TRUE(meter.FormCreate());
-        meter.Timer3Timer();  // the base
+        ASSERT_TRUE(meter.start());
+        meter.sampleTraffic();  // the base
         table.rows[0].inOctets += 2048;
         table.rows[0].outOctets += 3072;
-        meter.Timer3Timer();
-        EXPECT_EQ(state.TrafficTotal, ToKByte(c.kbyte * 1024)) << (c.stored ? c.stored : "absent");
+        meter.sampleTraffic();
+        EXPECT_EQ(state.trafficTotal, ToKByte(c.kbyte * 1024)) << (c.stored ? c.stored : "absent");
         // The speed tells what came in, whatever counts.
-        EXPECT_EQ(form.Label28.text(), Fixed2(ToKByte(2048)) + " KByte/s");
+        EXPECT_EQ(form.speed.text(), Fixed2(ToKByte(2048)) + " KByte/s");
     }
 }
 
@@ -124,7 +124,7 @@ TEST(TrafficMeterExact, counts_every_byte_from_the_entrys_first_interval_on) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("genau=") + (c.genau ? c.genau : "absent") + " gesendet=" +
                      (c.gesendet ? c.gesendet : "absent") + (c.newBase ? ", new base" : ""));
-        MainForm form;
+        MainWindowFields form;
         TrackerState state;
         FakeInterfaceTable table;
         FakeSettings settings;
@@ -133,19 +133,19 @@ TEST(TrafficMeterExact, counts_every_byte_from_the_entrys_first_interval_on) {
         if (c.gesendet) settings.values["gesendet"] = c.gesendet;
         table.rows = {{"eth0", 6, 1000, 500}};
         TrafficMeter meter{form, state, table, settings, ui};
-        ASSERT_TRUE(meter.FormCreate());
-        meter.Timer3Timer();
+        ASSERT_TRUE(meter.start());
+        meter.sampleTraffic();
         // The tracker opens an entry between two samples.
-        state.TrafficFirstSample = 1;
-        state.TrafficTotal = 0;
+        state.trafficFirstSample = true;
+        state.trafficTotal = 0;
         if (c.newBase) ++table.rows[0].index;
         for (const char* expected : {c.afterFirst, c.afterSecond}) {
             table.rows[0].inOctets += 2048;
             table.rows[0].outOctets += 1024;
-            meter.Timer3Timer();
-            EXPECT_EQ(form.Label26.text(), expected);
+            meter.sampleTraffic();
+            EXPECT_EQ(form.trafficText.text(), expected);
         }
-        EXPECT_EQ(form.Label28.text(), c.speed);
+        EXPECT_EQ(form.speed.text(), c.speed);
     }
 }
 
@@ -167,12 +167,12 @@ TEST_F(TrafficMeterSampling,
     for (const auto& c : cases) {
         startAndOpen();
         setEth0(1000);
-        meter.Timer3Timer();  // the base
-        state.TrafficTotal = 0;
+        meter.sampleTraffic();  // the base
+        state.trafficTotal = 0;
         setEth0(1000 + c.bytes);
-        meter.Timer3Timer(std::chrono::milliseconds(c.intervalMs));
-        EXPECT_EQ(form.Label28.text(), c.speed) << c.intervalMs << " ms";
-        EXPECT_EQ(form.Label26.text(), c.total) << c.intervalMs << " ms";
+        meter.sampleTraffic(std::chrono::milliseconds(c.intervalMs));
+        EXPECT_EQ(form.speed.text(), c.speed) << c.intervalMs << " ms";
+        EXPECT_EQ(form.trafficText.text(), c.total) << c.intervalMs << " ms";
     }
 }
 
@@ -181,78 +181,78 @@ TEST_F(TrafficMeterSampling,
 // change of link takes a new base, so neither link's counters leak into the other.
 TEST_F(TrafficMeterSampling, follows_the_dial_up_link_while_it_is_up) {
     startAndOpen();
-    meter.Timer3Timer();  // the base on eth0
+    meter.sampleTraffic();  // the base on eth0
     InterfaceRow ppp0{"ppp0", 0, 900000, 400000};
     ppp0.index = 9;
     ppp0.dialLink = true;
     table.rows.push_back(ppp0);
     setEth0(1000 + 5000);
-    meter.Timer3Timer();  // a new base on ppp0
-    EXPECT_EQ(form.Label26.text(), "0.00 KByte");
+    meter.sampleTraffic();  // a new base on ppp0
+    EXPECT_EQ(form.trafficText.text(), "0.00 KByte");
 
     table.rows[3].inOctets += 114996;
     setEth0(1000 + 5000 + 50000);
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label26.text(), "100.00 KByte") << "ppp0's traffic, not eth0's";
+    meter.sampleTraffic();
+    EXPECT_EQ(form.trafficText.text(), "100.00 KByte") << "ppp0's traffic, not eth0's";
 
     table.rows.pop_back();  // hung up
-    meter.Timer3Timer();    // a new base on eth0
+    meter.sampleTraffic();  // a new base on eth0
     setEth0(1000 + 5000 + 50000 + 114996);
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label26.text(), "200.00 KByte");
+    meter.sampleTraffic();
+    EXPECT_EQ(form.trafficText.text(), "200.00 KByte");
 }
 
 TEST_F(TrafficMeterSampling, counts_across_the_32_bit_wrap) {
     setEth0(4294967000u);
     startAndOpen();
-    meter.Timer3Timer();  // the base after the reset
+    meter.sampleTraffic();  // the base after the reset
     setEth0(4294967296u + 200);
     std::int32_t in = -1, out = -1;
     meter.getPacketCounts(in, out);
     EXPECT_EQ(in, 496);
-    EXPECT_EQ(state.TrafficTotal, ToKByte(496));
-    EXPECT_EQ(form.Label30.text(), "200 byte");
+    EXPECT_EQ(state.trafficTotal, ToKByte(496));
+    EXPECT_EQ(form.receivedBytes.text(), "200 byte");
 }
 
 TEST_F(TrafficMeterSampling, a_falling_counter_takes_a_new_base_and_counts_nothing) {
     startAndOpen();
-    meter.Timer3Timer();
+    meter.sampleTraffic();
     setEth0(1000 + 114996 * 2);
-    meter.Timer3Timer();
+    meter.sampleTraffic();
     setEth0(1000 + 114996);
     std::int32_t in = -1, out = -1;
     meter.getPacketCounts(in, out);
     EXPECT_EQ(in, 0);
-    EXPECT_EQ(Fixed2(state.TrafficTotal), "200.00");
-    EXPECT_EQ(form.Label28.text(), "0.00 KByte/s");
+    EXPECT_EQ(Fixed2(state.trafficTotal), "200.00");
+    EXPECT_EQ(form.speed.text(), "0.00 KByte/s");
     setEth0(1000 + 114996 * 2);
-    meter.Timer3Timer();  // counted from the new base
-    EXPECT_EQ(Fixed2(state.TrafficTotal), "300.00");
+    meter.sampleTraffic();  // counted from the new base
+    EXPECT_EQ(Fixed2(state.trafficTotal), "300.00");
 }
 
 TEST_F(TrafficMeterSampling, a_failed_read_skips_the_sample_whole) {
     startAndOpen();
-    meter.Timer3Timer();
+    meter.sampleTraffic();
     setEth0(1000 + 114996);
     table.failing = true;
     std::int32_t in = 7, out = 8;
     meter.getPacketCounts(in, out);
     EXPECT_EQ(in, 7);
     EXPECT_EQ(out, 8);
-    EXPECT_EQ(form.Label26.text(), "0 KByte");
+    EXPECT_EQ(form.trafficText.text(), "0 KByte");
     table.failing = false;
-    meter.Timer3Timer();  // the bytes of the skipped sample are counted by the next
-    EXPECT_EQ(form.Label26.text(), "100.00 KByte");
+    meter.sampleTraffic();  // the bytes of the skipped sample are counted by the next
+    EXPECT_EQ(form.trafficText.text(), "100.00 KByte");
 }
 
 TEST_F(TrafficMeterSampling, keeps_the_row_position_and_skips_samples_while_the_row_is_gone) {
     startAndOpen();
-    meter.Timer3Timer();
+    meter.sampleTraffic();
     setEth0(7777);
-    meter.Timer3Timer();
+    meter.sampleTraffic();
     table.rows.resize(1);  // only the loopback is left
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label30.text(), "7777 byte");
+    meter.sampleTraffic();
+    EXPECT_EQ(form.receivedBytes.text(), "7777 byte");
     EXPECT_EQ(meter.measuredRow(), 2);
 }
 
@@ -295,37 +295,37 @@ TEST_F(TrafficMeterSampling, a_vanished_interface_adds_no_traffic) {
     settings.values["messen"] = "ppp0";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MainForm freshForm;
+        MainWindowFields freshForm;
         TrackerState freshState;
         FakeInterfaceTable links;
         TrafficMeter fresh{freshForm, freshState, links, settings, ui};
-        ASSERT_TRUE(fresh.FormCreate());
-        freshState.TrafficFirstSample = 0;
+        ASSERT_TRUE(fresh.start());
+        freshState.trafficFirstSample = 0;
         for (const LinkStep& step : c.steps) {
             links.rows.clear();
             if (step.name) links.rows.push_back({step.name, 0, step.in, 0, step.index});
-            fresh.Timer3Timer();
-            EXPECT_GE(freshState.TrafficTotal, 0);
+            fresh.sampleTraffic();
+            EXPECT_GE(freshState.trafficTotal, 0);
         }
-        EXPECT_EQ(freshState.TrafficTotal, ToKByte(static_cast<long double>(c.countedBytes)));
+        EXPECT_EQ(freshState.trafficTotal, ToKByte(static_cast<long double>(c.countedBytes)));
     }
 }
 
 TEST_F(TrafficMeterSampling, a_changed_messen_is_followed_at_the_next_sample) {
     startAndOpen();
-    meter.Timer3Timer();
+    meter.sampleTraffic();
     table.rows.push_back({"wwan0", 0, 3000000000u, 0, 9});
     settings.values["messen"] = "wwan0";
-    meter.Timer3Timer();  // another link: its counters are the base
-    EXPECT_EQ(state.TrafficTotal, 0);
+    meter.sampleTraffic();  // another link: its counters are the base
+    EXPECT_EQ(state.trafficTotal, 0);
     table.rows.back().inOctets += 114996;
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label26.text(), "100.00 KByte");
+    meter.sampleTraffic();
+    EXPECT_EQ(form.trafficText.text(), "100.00 KByte");
 
     settings.values["messen"] = "";  // back to the row rule: eth0, from a new base
     setEth0(5000000);
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label26.text(), "100.00 KByte");
+    meter.sampleTraffic();
+    EXPECT_EQ(form.trafficText.text(), "100.00 KByte");
 }
 
 TEST_F(TrafficMeterSampling, without_a_hardware_address_nothing_is_measured) {
@@ -333,16 +333,16 @@ TEST_F(TrafficMeterSampling, without_a_hardware_address_nothing_is_measured) {
     startAndOpen();
     EXPECT_EQ(meter.measuredRow(), TrafficMeter::kNoRow);
     table.rows[1].inOctets = 1000000;
-    meter.Timer3Timer();
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label26.text(), "0 KByte");
-    EXPECT_EQ(form.Label28.text(), "0.00 KByte/s");
-    EXPECT_EQ(state.TrafficTotal, 0);
+    meter.sampleTraffic();
+    meter.sampleTraffic();
+    EXPECT_EQ(form.trafficText.text(), "0 KByte");
+    EXPECT_EQ(form.speed.text(), "0.00 KByte/s");
+    EXPECT_EQ(state.trafficTotal, 0);
 }
 
 TEST_F(TrafficMeterSampling, an_unreadable_table_stops_the_tick_but_a_long_one_does_not) {
     table.failing = true;
-    EXPECT_FALSE(meter.FormCreate());
+    EXPECT_FALSE(meter.start());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].kind, "message");
     EXPECT_EQ(ui.boxes[0].text, "Cannot retrieve IP Info");
@@ -353,7 +353,7 @@ TEST_F(TrafficMeterSampling, an_unreadable_table_stops_the_tick_but_a_long_one_d
         longTable.rows.push_back({"veth" + std::to_string(i), 0, 0, 0});
     longTable.rows.push_back({"eth0", 6, 0, 0});
     TrafficMeter longMeter{form, state, longTable, settings, quietUi};
-    EXPECT_TRUE(longMeter.FormCreate());
+    EXPECT_TRUE(longMeter.start());
     EXPECT_EQ(longMeter.measuredRow(), 41);
     EXPECT_TRUE(quietUi.boxes.empty());
 }
@@ -361,26 +361,26 @@ TEST_F(TrafficMeterSampling, an_unreadable_table_stops_the_tick_but_a_long_one_d
 TEST_F(TrafficMeterSampling, a_named_interface_counts_only_while_present_and_starts_anew) {
     settings.values["messen"] = "ppp0";
     startAndOpen();
-    meter.Timer3Timer();  // ppp0 not dialled: nothing counted
+    meter.sampleTraffic();  // ppp0 not dialled: nothing counted
     setEth0(1000 + 114996);
-    meter.Timer3Timer();
-    EXPECT_EQ(state.TrafficTotal, 0);
-    EXPECT_EQ(form.Label28.text(), "0.00 KByte/s");
+    meter.sampleTraffic();
+    EXPECT_EQ(state.trafficTotal, 0);
+    EXPECT_EQ(form.speed.text(), "0.00 KByte/s");
 
     table.rows.push_back({"ppp0", 0, 5000, 300});
-    meter.Timer3Timer();  // its counters are the base
-    EXPECT_EQ(state.TrafficTotal, 0);
+    meter.sampleTraffic();  // its counters are the base
+    EXPECT_EQ(state.trafficTotal, 0);
     table.rows.back().inOctets = 5000 + 114996;
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label26.text(), "100.00 KByte");
+    meter.sampleTraffic();
+    EXPECT_EQ(form.trafficText.text(), "100.00 KByte");
 
     table.rows.pop_back();  // hung up, then dialled again: the counters restart low
-    meter.Timer3Timer();
+    meter.sampleTraffic();
     table.rows.push_back({"ppp0", 0, 10, 10});
-    meter.Timer3Timer();
+    meter.sampleTraffic();
     table.rows.back().inOctets = 10 + 114996;
-    meter.Timer3Timer();
-    EXPECT_EQ(form.Label26.text(), "200.00 KByte");
+    meter.sampleTraffic();
+    EXPECT_EQ(form.trafficText.text(), "200.00 KByte");
 }
 
 }  // namespace minzaro::test

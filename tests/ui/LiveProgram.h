@@ -119,9 +119,10 @@ struct LiveProgram : FakeDevices<RecordingUserInterface> {
     Program program{services};
     HandlerGuard guard{ui};
     ui::MainTimers timers{program, guard};
-    TForm1& form1 = program.Form1;
-    MainForm& form = program.Form1.form;
-    TrackerState& state = program.Form1.state;
+    Tracker& tracker = program.tracker;
+    MainWindowFields& form = program.tracker.form;
+    TrackerState& state = program.tracker.state;
+    Limits& limits = program.tracker.watch.limits();
 
     void start() {
         program.start();

@@ -43,7 +43,7 @@ struct WiredProgram : FakeDevices<RecordingUserInterface> {
     ui::TickSources sources;
     ui::SettingsProblemReport settingsProblems;
 
-    [[nodiscard]] unsigned ticks() const { return program.Form1.ticksStarted(); }
+    [[nodiscard]] unsigned ticks() const { return program.tracker.ticksStarted(); }
 
 private:
     WiredProgram(const std::string& settingsPath, ConnectionSource* given,

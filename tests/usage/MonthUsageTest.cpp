@@ -33,15 +33,15 @@ TEST(DailyBudget, shares_what_is_left_over_the_days_left_today_included) {
 
 TEST(DailyBudget, names_each_limit_that_is_on_and_nothing_without_one) {
     Rig rig;
-    rig.state.DateText = "28.12.2026";  // four days left, today included
-    rig.form.Memo1.assign({"01.12.2026   08:00:00   09:00:00   01:00 3.00 MByte"});
+    rig.state.dateText = "28.12.2026";  // four days left, today included
+    rig.form.logLines.assign({"01.12.2026   08:00:00   09:00:00   01:00 3.00 MByte"});
     EXPECT_EQ(dailyBudgetText(rig.program), "");
 
-    rig.state.TrafficLimitOn = 1;
-    rig.program.AboutBox3.TrafficLimitMByte = 5;
+    rig.limits.traffic.on = true;
+    rig.program.trafficLimitDialog.limit().value = 5;
     EXPECT_EQ(dailyBudgetText(rig.program), "Tagesbudget: 512.00 KByte");
-    rig.state.TimeLimitOn = 1;
-    rig.program.AboutBox1.TimeLimitHours = 2;
+    rig.limits.time.on = true;
+    rig.program.timeLimitDialog.limit().value = 2;
     EXPECT_EQ(dailyBudgetText(rig.program), "Tagesbudget: 0:15 h, 512.00 KByte");
 }
 

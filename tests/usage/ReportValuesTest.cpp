@@ -20,14 +20,14 @@ namespace {
 std::string programJson(Rig& rig, const std::string& name, const std::string& day) {
     rig.program.dialogTimers();
     rig.program.dialogTimers();
-    rig.state.DateText = day;
-    rig.state.TimeLimitOn = rig.settings.read("zeit-aktiv") == "1" ? 1 : 0;
-    rig.state.TrafficLimitOn = rig.settings.read("traffic-aktiv") == "1" ? 1 : 0;
-    rig.state.BillingDay =
+    rig.state.dateText = day;
+    rig.limits.time.on = rig.settings.read("zeit-aktiv") == "1" ? 1 : 0;
+    rig.limits.traffic.on = rig.settings.read("traffic-aktiv") == "1" ? 1 : 0;
+    rig.state.billingDay =
         static_cast<std::uint8_t>(readBillingDay(rig.settings.read("abrechnungstag")).day);
-    rig.form.Edit1.setText(name);
-    rig.state.ScrambleKey = ScrambleKeyOf(name);
-    rig.form1.Laden1Click();
+    rig.form.logFileName.setText(name);
+    rig.state.scrambleKey = ScrambleKeyOf(name);
+    rig.tracker.loadLog();
     return reportJson(name, day, monthFiguresOf(rig.program));
 }
 

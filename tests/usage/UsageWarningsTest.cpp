@@ -19,12 +19,12 @@ std::string line(int minutes, int startHour = 8) {
 
 struct WarningsRig {
     WarningsRig() {
-        rig.state.DateText = "11.12.2026";  // 21 days left, today included
-        rig.state.LogFileName = "dez.log";
-        rig.state.TimeLimitOn = 1;
-        rig.program.AboutBox1.TimeLimitHours = 10;  // 600 minutes
+        rig.state.dateText = "11.12.2026";  // 21 days left, today included
+        rig.state.logFileName = "dez.log";
+        rig.limits.time.on = true;
+        rig.program.timeLimitDialog.limit().value = 10;  // 600 minutes
     }
-    void useMinutes(int minutes) { rig.form.Memo1.assign({line(minutes)}); }
+    void useMinutes(int minutes) { rig.form.logLines.assign({line(minutes)}); }
     [[nodiscard]] std::vector<std::string> titles() const {
         std::vector<std::string> texts;
         for (const auto& note : notifier.notes)
@@ -94,9 +94,9 @@ TEST(UsageWarnings, fired_thresholds_are_kept_across_a_restart) {
     // empty and no file is named.
     WarningsRig after;
     after.rig.settings.values = before.rig.settings.values;
-    after.rig.state.LogFileName.clear();
+    after.rig.state.logFileName.clear();
     after.warnings.check();
-    after.rig.state.LogFileName = "dez.log";
+    after.rig.state.logFileName = "dez.log";
     after.useMinutes(500);
     after.warnings.check();
     EXPECT_TRUE(after.notifier.notes.empty());
@@ -113,20 +113,20 @@ TEST(UsageWarnings, a_new_log_rearms_the_thresholds) {
     const Case cases[] = {
         {"another file",
          [](WarningsRig& w) {
-             w.rig.state.LogFileName = "jan.log";
-             w.rig.form.Memo1.assign({"02.01.2027   08:00:00   16:20:00   08:20"});
+             w.rig.state.logFileName = "jan.log";
+             w.rig.form.logLines.assign({"02.01.2027   08:00:00   16:20:00   08:20"});
          }},
         {"begun afresh after Neu",
          [](WarningsRig& w) {
-             w.rig.form.Memo1.clear();
+             w.rig.form.logLines.clear();
              w.warnings.check();
-             w.rig.form.Memo1.assign({line(500, 14)});
+             w.rig.form.logLines.assign({line(500, 14)});
          }},
         {"the first connection of a log begun afresh",
          [](WarningsRig& w) {
-             w.rig.form.Memo1.clear();
-             w.rig.state.EntryOpen = 1;
-             w.rig.state.ClockHours = 8;
+             w.rig.form.logLines.clear();
+             w.rig.state.entryOpen = true;
+             w.rig.state.clockHours = 8;
          }},
     };
     for (const Case& c : cases) {
@@ -141,11 +141,11 @@ TEST(UsageWarnings, a_new_log_rearms_the_thresholds) {
 
 TEST(UsageWarnings, the_first_line_of_a_log_keeps_what_fired_while_it_was_empty) {
     WarningsRig w;
-    w.rig.state.EntryOpen = 1;  // the month's first connection, long enough for 80 %
-    w.rig.state.ClockHours = 8;
+    w.rig.state.entryOpen = true;  // the month's first connection, long enough for 80 %
+    w.rig.state.clockHours = 8;
     w.warnings.check();
     ASSERT_EQ(w.notifier.notes.size(), 1U);
-    w.rig.state.EntryOpen = 0;
+    w.rig.state.entryOpen = false;
     w.useMinutes(480);  // that connection, closed into the log
     w.warnings.check();
     EXPECT_EQ(w.notifier.notes.size(), 1U);
@@ -212,11 +212,11 @@ TEST(UsageWarnings, a_warnung_that_does_not_read_is_said_once_and_what_reads_sti
 
 TEST(UsageWarnings, a_limit_switched_off_or_of_zero_warns_nothing) {
     WarningsRig off;
-    off.rig.state.TimeLimitOn = 0;
+    off.rig.limits.time.on = false;
     off.useMinutes(590);
     off.warnings.check();
     WarningsRig zero;
-    zero.rig.program.AboutBox1.TimeLimitHours = 0;
+    zero.rig.program.timeLimitDialog.limit().value = 0;
     zero.useMinutes(590);
     zero.warnings.check();
     EXPECT_TRUE(off.notifier.notes.empty());
@@ -225,12 +225,12 @@ TEST(UsageWarnings, a_limit_switched_off_or_of_zero_warns_nothing) {
 
 TEST(UsageWarnings, traffic_warns_on_the_sum_the_limit_watch_uses) {
     WarningsRig w;
-    w.rig.state.TimeLimitOn = 0;
-    w.rig.state.TrafficLimitOn = 1;
-    w.rig.program.AboutBox3.TrafficLimitMByte = 10;
+    w.rig.limits.time.on = false;
+    w.rig.limits.traffic.on = true;
+    w.rig.program.trafficLimitDialog.limit().value = 10;
     // 8.00 MByte in the log (one line as "Kbyte", as older logs wrote it).
-    w.rig.form.Memo1.assign({"01.12.2026   08:00:00   09:00:00   01:00 7.00 MByte",
-                             "02.12.2026   08:00:00   09:00:00   01:00 1024.00 Kbyte"});
+    w.rig.form.logLines.assign({"01.12.2026   08:00:00   09:00:00   01:00 7.00 MByte",
+                                "02.12.2026   08:00:00   09:00:00   01:00 1024.00 Kbyte"});
     w.warnings.check();
     ASSERT_EQ(w.notifier.notes.size(), 1U);
     EXPECT_EQ(w.notifier.notes[0].title, "Minzaro: 80 % des Traffics verbraucht");
@@ -244,7 +244,7 @@ TEST(UsageWarnings, a_raised_limit_rearms_the_marks_above_its_new_share) {
     w.useMinutes(560);  // 93 %: both fired
     w.warnings.check();
     ASSERT_EQ(w.notifier.notes.size(), 1U);
-    w.rig.program.AboutBox1.TimeLimitHours = 12;  // a top-up: now 78 %
+    w.rig.program.timeLimitDialog.limit().value = 12;  // a top-up: now 78 %
     w.warnings.check();
     EXPECT_EQ(w.rig.settings.value("warnung-stand"), "|01.12.2026 08:00:00");
     w.useMinutes(580);  // 80.6 % of the raised limit
@@ -255,9 +255,9 @@ TEST(UsageWarnings, a_raised_limit_rearms_the_marks_above_its_new_share) {
 
 TEST(UsageWarnings, with_a_billing_day_a_new_period_rearms_them_and_the_note_names_its_end) {
     WarningsRig w;
-    w.rig.state.BillingDay = 15;
-    w.rig.state.DateText = "14.12.2026";
-    w.rig.form.Memo1.assign({"14.12.2026   08:00:00   16:00:00   08:00 1.00 MByte"});
+    w.rig.state.billingDay = 15;
+    w.rig.state.dateText = "14.12.2026";
+    w.rig.form.logLines.assign({"14.12.2026   08:00:00   16:00:00   08:00 1.00 MByte"});
     w.warnings.check();
     ASSERT_EQ(w.notifier.notes.size(), 1U);
     EXPECT_EQ(w.rig.settings.value("warnung-stand"), "zeit80|14.12.2026 08:00:00 ab 15.11.2026");
@@ -265,10 +265,10 @@ TEST(UsageWarnings, with_a_billing_day_a_new_period_rearms_them_and_the_note_nam
               "Verbraucht: 8:00 h von 10:00 h.\nÜbrig: 2:00 h, bis zum Ende des "
               "Abrechnungszeitraums am 14.12.2026 2:00 h pro Tag.");
 
-    w.rig.state.DateText = "15.12.2026";  // the same log, the next period
+    w.rig.state.dateText = "15.12.2026";  // the same log, the next period
     w.warnings.check();
     EXPECT_EQ(w.notifier.notes.size(), 1U);
-    w.rig.form.Memo1.add("15.12.2026   08:00:00   16:00:00   08:00 1.00 MByte");
+    w.rig.form.logLines.add("15.12.2026   08:00:00   16:00:00   08:00 1.00 MByte");
     w.warnings.check();
     ASSERT_EQ(w.notifier.notes.size(), 2U);
     EXPECT_EQ(w.notifier.notes[1].title, "Minzaro: 80 % der Zeit verbraucht");

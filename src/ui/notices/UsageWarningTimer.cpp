@@ -17,17 +17,17 @@ UsageWarningTimer::UsageWarningTimer(Program& program, SettingsStore& settings, 
       warnings_(program, settings, notifier_),
       afterSecond_(timers.afterSecond.connect([this] { everySecond(); })) {
     // A limit that holds tells of the connections it ends the way the warnings do.
-    program_.Form1.watch.setNotifier(&notifier_);
+    program_.tracker.watch.setNotifier(&notifier_);
 }
 
 UsageWarningTimer::~UsageWarningTimer() {
-    program_.Form1.watch.setNotifier(nullptr);
+    program_.tracker.watch.setNotifier(nullptr);
 }
 
 void UsageWarningTimer::everySecond() {
     guard_.run("UsageWarnings", [this] {
         warnings_.check();
-        const std::string& hold = program_.Form1.watch.holdText();
+        const std::string& hold = program_.tracker.watch.holdText();
         const std::string budget = dailyBudgetText(program_);
         tray_.setBudgetText(hold.empty() || budget.empty() ? budget + hold : budget + '\n' + hold);
     });

@@ -85,11 +85,11 @@ QString monthName(const CalendarDate& date) {
 }
 
 // The choices of the window's "Zeitraum" list.
-QStringList periodChoices(const TForm1& form1) {
-    const std::vector<std::string>& lines = form1.form.Memo1.items();
-    const int billingDay = form1.state.BillingDay;
-    const int held = periodsHeld(lines, form1.state.DateText, billingDay);
-    const BillingPeriod current = billingPeriodOf(form1.state.DateText, billingDay);
+QStringList periodChoices(const Tracker& tracker) {
+    const std::vector<std::string>& lines = tracker.form.logLines.items();
+    const int billingDay = tracker.state.billingDay;
+    const int held = periodsHeld(lines, tracker.state.dateText, billingDay);
+    const BillingPeriod current = billingPeriodOf(tracker.state.dateText, billingDay);
     QStringList choices;
     for (int back = 0; back < held; ++back) {
         if (current.on()) {
@@ -100,7 +100,7 @@ QStringList periodChoices(const TForm1& form1) {
         } else if (back == 0) {
             choices << QStringLiteral("Ganzes Protokoll (wie die Limits)");
         } else {
-            choices << monthName(periodDays(lines, form1.state.DateText, 0, back).first);
+            choices << monthName(periodDays(lines, tracker.state.dateText, 0, back).first);
         }
     }
     return choices;
@@ -109,22 +109,22 @@ QStringList periodChoices(const TForm1& form1) {
 // While a connection is up its figures grow each second; the window follows them
 // every ten seconds of the clock, which is as often as a bar or a sentence changes
 // enough to read, and at once when the log, the day or the limits change.
-QString liveRevisionOf(const TForm1& form1) {
-    if (form1.state.EntryOpen != 1) return {};
-    return qText(form1.form.Edit3.text() + " " + form1.state.TimeText.substr(0, 7));
+QString liveRevisionOf(const Tracker& tracker) {
+    if (!tracker.state.entryOpen) return {};
+    return qText(tracker.state.openEntry + " " + tracker.state.timeText.substr(0, 7));
 }
 
 QString revisionOf(Program& program) {
-    const TForm1& form1 = program.Form1;
+    const Tracker& tracker = program.tracker;
     return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-        .arg(form1.form.Memo1.revision())
-        .arg(qText(form1.state.DateText))
-        .arg(form1.state.BillingDay)
-        .arg(form1.state.TimeLimitOn)
-        .arg(program.AboutBox1.TimeLimitHours)
-        .arg(form1.state.TrafficLimitOn)
-        .arg(program.AboutBox3.TrafficLimitMByte)
-        .arg(liveRevisionOf(form1));
+        .arg(tracker.form.logLines.revision())
+        .arg(qText(tracker.state.dateText))
+        .arg(tracker.state.billingDay)
+        .arg(tracker.watch.limits().time.on)
+        .arg(tracker.watch.limits().time.value)
+        .arg(tracker.watch.limits().traffic.on)
+        .arg(tracker.watch.limits().traffic.value)
+        .arg(liveRevisionOf(tracker));
 }
 
 void writeLogCsv(const std::vector<std::string>& lines, const QString& path) {
@@ -150,11 +150,11 @@ TrafficUnit trafficUnitFor(long double topBytes) {
 UsageWindowData usageWindowDataOf(Program& program, HandlerGuard& guard, int period) {
     const MonthFigures figures = monthFiguresOf(program);
     const MonthStand& stand = figures.stand;
-    const TForm1& form1 = program.Form1;
-    const QStringList choices = periodChoices(form1);
+    const Tracker& tracker = program.tracker;
+    const QStringList choices = periodChoices(tracker);
     period = std::clamp(period, 0, static_cast<int>(choices.size()) - 1);
-    const PeriodDays days = periodDays(linesWithOpenConnection(form1), form1.state.DateText,
-                                       form1.state.BillingDay, period);
+    const PeriodDays days = periodDays(linesWithOpenConnection(tracker), tracker.state.dateText,
+                                       tracker.state.billingDay, period);
     const bool current = period == 0;
     const long double estimatedBytes = current ? figures.estimatedBytes : 0;
     // The axis reaches the highest of the bars' sum, the estimate and the limit.
@@ -185,7 +185,7 @@ UsageWindowData usageWindowDataOf(Program& program, HandlerGuard& guard, int per
         .exportCsv =
             [&program, &guard](const QString& path) {
                 guard.run("StatistikExport",
-                          [&] { writeLogCsv(program.Form1.form.Memo1.items(), path); });
+                          [&] { writeLogCsv(program.tracker.form.logLines.items(), path); });
             },
         .guarded = [&guard](const char* handler,
                             const std::function<void()>& work) { guard.run(handler, work); },

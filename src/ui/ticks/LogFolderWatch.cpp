@@ -5,15 +5,15 @@
 
 namespace minzaro::ui {
 
-LogFolderWatch::LogFolderWatch(MainTimers& timers, TForm1& form1)
-    : timers_(timers), form1_(form1), afterTick_(timers.afterTick.connect([this] { aim(); })) {
+LogFolderWatch::LogFolderWatch(MainTimers& timers, Tracker& tracker)
+    : timers_(timers), tracker_(tracker), afterTick_(timers.afterTick.connect([this] { aim(); })) {
     QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this] { changed(); });
 }
 
 void LogFolderWatch::aim() {
     QString wanted;
-    if (form1_.nextSaveRetry() && !form1_.state.LogFileName.empty()) {
-        const QFileInfo log(QString::fromStdString(form1_.state.LogFileName));
+    if (tracker_.nextSaveRetry() && !tracker_.state.logFileName.empty()) {
+        const QFileInfo log(QString::fromStdString(tracker_.state.logFileName));
         ownCopies_ = "." + log.fileName() + ".neu-";
         wanted = log.absolutePath();
         while (!QFileInfo(wanted).isDir() && !QDir(wanted).isRoot())
@@ -32,7 +32,7 @@ void LogFolderWatch::changed() {
     QStringList now = names();
     if (now == names_) return;
     names_ = std::move(now);
-    form1_.logFolderChanged();
+    tracker_.logFolderChanged();
     timers_.requestTick();
 }
 

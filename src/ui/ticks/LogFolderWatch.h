@@ -17,7 +17,7 @@ namespace minzaro::ui {
 // removes, are no change: they would start a try at each try.
 class LogFolderWatch {
 public:
-    LogFolderWatch(MainTimers& timers, TForm1& form1);
+    LogFolderWatch(MainTimers& timers, Tracker& tracker);
     LogFolderWatch(const LogFolderWatch&) = delete;
     LogFolderWatch& operator=(const LogFolderWatch&) = delete;
 
@@ -27,7 +27,7 @@ private:
     [[nodiscard]] QStringList names() const;
 
     MainTimers& timers_;
-    TForm1& form1_;
+    Tracker& tracker_;
     QFileSystemWatcher watcher_;
     QString folder_;        // empty while nothing waits
     QString ownCopies_;     // the start of the names of the program's own copies

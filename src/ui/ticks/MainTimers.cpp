@@ -53,26 +53,26 @@ void MainTimers::runSecond() {
     armSecond();
     // The tick runs once this wake-up is back in the event loop.
     requestTick();
-    // The sample first: a limit's message that Timer2Timer opens runs a nested event loop
+    // The sample first: a limit's message that everySecond opens runs a nested event loop
     // for as long as it stays open, and the seconds inside it must still count traffic.
     sampleTraffic();
-    guard_.run("Timer2Timer", [this] { program_.Form1.Timer2Timer(); });
+    guard_.run("everySecond", [this] { program_.tracker.everySecond(); });
     afterSecond.notify();
 }
 
 void MainTimers::runTick() {
-    TForm1& form1 = program_.Form1;
-    const unsigned before = form1.ticksStarted();
+    Tracker& tracker = program_.tracker;
+    const unsigned before = tracker.ticksStarted();
     // The dialogs' deferred loads first, so that no limit is ever judged before it is
     // loaded, even by a clock step under a box of this very tick.
-    guard_.run("DialogTimers", [this] { program_.dialogTimers(); });
-    guard_.run("Timer1Timer", [&form1] { form1.Timer1Timer(); });
+    guard_.run("dialogTimers", [this] { program_.dialogTimers(); });
+    guard_.run("tick", [&tracker] { tracker.tick(); });
     afterTick.notify();
     // A tick nested in this one skipped the stage this one was in; one more catches up.
-    if (form1.ticksStarted() - before > 1) requestTick();
+    if (tracker.ticksStarted() - before > 1) requestTick();
     // At rest no second follows: what it would have looked at, it looks at now.
     if (resting_) {
-        guard_.run("Timer2Timer", [&form1] { form1.Timer2Timer(); });
+        guard_.run("everySecond", [&tracker] { tracker.everySecond(); });
         afterSecond.notify();
     }
     settle();
@@ -89,17 +89,18 @@ void MainTimers::armSecond() {
 
 void MainTimers::sampleTraffic() {
     const std::chrono::milliseconds sinceLast{sinceSample_.restart()};
-    guard_.run("Timer3Timer", [this, sinceLast] { program_.Form1.Timer3Timer(sinceLast); });
+    guard_.run("sampleTraffic", [this, sinceLast] { program_.tracker.sampleTraffic(sinceLast); });
 }
 
 void MainTimers::settle() {
-    const bool rest = !shown_ && program_.Form1.state.Online == 0;
+    const bool rest = !shown_ && !program_.tracker.state.online;
     if (rest) {
         second_.stop();
         resting_ = true;
         // A minute should the clock fail to tell; never sooner than the next second.
         std::chrono::seconds until{60};
-        guard_.run("untilNeededTick", [this, &until] { until = program_.Form1.untilNeededTick(); });
+        guard_.run("untilNeededTick",
+                   [this, &until] { until = program_.tracker.untilNeededTick(); });
         until = std::max(until, std::chrono::seconds{1});
         // Reckoned from the start of this second, as the clock's texts are.
         const qint64 now = QDateTime::currentMSecsSinceEpoch();

@@ -15,13 +15,13 @@ namespace minzaro::ui {
 //
 //   the second's wake-up, at the start of every second of the wall clock:
 //     asks for the tick, which runs as soon as this wake-up returns to the event loop;
-//     Timer3Timer: the traffic sample;
-//     Timer2Timer: the limit watch, then the online clock;
+//     sampleTraffic: the traffic sample;
+//     everySecond: the limit watch, then the online clock;
 //     afterSecond: the early warnings and the tray's budget text;
 //   the tick, whenever it was asked for (by the second, a link, the settings file or an
 //   edit; a burst of asks gives one tick):
 //     the dialogs' timers: their deferred loads and the tariff table's mirroring;
-//     Timer1Timer: the tick's stages, in the order of TForm1::tickStages;
+//     tick: the tick's stages, in the order of Tracker::tickStages;
 //     afterTick: the watches take note of what the tick did, the settings' problems are
 //     told.
 //
@@ -32,7 +32,7 @@ namespace minzaro::ui {
 // At rest (the window hidden and no connection up) nothing runs each second: nothing of
 // it can be seen, and nothing is counted. The program then sleeps until a link, the
 // settings file or the window wakes the tick, or until the next moment the tick must
-// meet (TForm1::untilNeededTick: the next day); each tick at rest also runs the second's
+// meet (Tracker::untilNeededTick: the next day); each tick at rest also runs the second's
 // work, so that the limits and the tray's texts follow whatever woke it.
 //
 // Each timer is single-shot and armed again before its work starts: a box shown by

@@ -15,12 +15,12 @@ TrayIcon::TrayIcon(QObject* parent, Now now) : QSystemTrayIcon(parent), now_(std
     showState("Offline", "00:00:00", "0 KByte");
 }
 
-void TrayIcon::follow(MainForm& form) {
+void TrayIcon::follow(MainWindowFields& form) {
     auto refresh = [this, &form] {
-        showState(form.Label1.text(), form.Label20.text(), form.Label26.text());
+        showState(form.connectionState.text(), form.onlineTime.text(), form.trafficText.text());
     };
     followed_.clear();
-    for (TextField* field : {&form.Label1, &form.Label20, &form.Label26})
+    for (TextField* field : {&form.connectionState, &form.onlineTime, &form.trafficText})
         followed_.push_back(field->viewChanged.connect(refresh));
     refresh();
 }

@@ -30,7 +30,7 @@ public:
 
     // Follows the state, online clock and traffic fields of the main window until
     // the icon is destroyed or follows another window.
-    void follow(MainForm& form);
+    void follow(MainWindowFields& form);
 
     // Shows the given texts of the state, online clock and traffic fields.
     void showState(const std::string& state, const std::string& onlineTime,

@@ -10,8 +10,8 @@
 
 namespace minzaro::ui {
 
-Unit7::Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
-             std::function<void()> userChanged)
+BillingWindow::BillingWindow(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
+                             std::function<void()> userChanged)
     : QDialog(parent), model_(model), guard_(guard), binding_{guard, std::move(userChanged)} {
     setObjectName(QStringLiteral("Abrechnung"));
     setWindowTitle(QStringLiteral("Abrechnung"));
@@ -28,7 +28,7 @@ Unit7::Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
 
     auto* on = new QCheckBox(QStringLiteral("Abrechnungstag verwenden"), this);
     on->setObjectName(QStringLiteral("CheckBox1"));
-    bind(on, model.CheckBox1, binding_, "CheckBox1Click");
+    bind(on, model.billingDayBox, binding_, "billingDayClicked");
     layout->addWidget(on);
 
     auto* dayRow = new QHBoxLayout;
@@ -38,7 +38,7 @@ Unit7::Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
     day->setMaxLength(2);
     day->setFixedWidth(day->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
     dayLabel->setBuddy(day);
-    bind(day, model.Edit1, binding_, "Edit1Change");
+    bind(day, model.dayBox, binding_, "dayChanged");
     auto* dayNote = new QLabel(QStringLiteral("(1 bis 31; hat ein Monat den Tag nicht, "
                                               "gilt sein letzter)"),
                                this);
@@ -52,19 +52,19 @@ Unit7::Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
                                               "empfangene und gesendete Bytes)"),
                                this);
     sent->setObjectName(QStringLiteral("CheckBox2"));
-    bind(sent, model.CheckBox2, binding_, "CheckBox2Click");
+    bind(sent, model.countSentBox, binding_, "countSentClicked");
     layout->addWidget(sent);
 
     auto* exact =
         new QCheckBox(QStringLiteral("Traffic genau zählen (1 KByte = 1024 Bytes)"), this);
     exact->setObjectName(QStringLiteral("ExactCount"));
-    bind(exact, model.ExactCount, binding_, "ExactCountClick");
+    bind(exact, model.exactCountBox, binding_, "ExactCountClick");
     layout->addWidget(exact);
 
     auto* hangUp =
         new QCheckBox(QStringLiteral("Bei Erreichen eines Limits die Verbindung trennen"), this);
     hangUp->setObjectName(QStringLiteral("HangUpAtLimit"));
-    bind(hangUp, model.HangUpAtLimit, binding_, "HangUpAtLimitClick");
+    bind(hangUp, model.hangUpBox, binding_, "HangUpAtLimitClick");
     layout->addWidget(hangUp);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -74,16 +74,16 @@ Unit7::Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent,
     auto* cancel = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Button1"));
     connect(ok, &QPushButton::clicked, this, [this] {
-        guard_.run("OKButtonClick", [this] { model_.OKButtonClick(); });
+        guard_.run("okClicked", [this] { model_.okClicked(); });
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &Unit7::reject);
+    connect(cancel, &QPushButton::clicked, this, &BillingWindow::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Unit7::reject() {
-    guard_.run("Button1Click", [this] { model_.Button1Click(); });
+void BillingWindow::reject() {
+    guard_.run("cancelClicked", [this] { model_.cancelClicked(); });
     QDialog::reject();
 }
 

@@ -14,11 +14,11 @@ namespace minzaro::ui {
 // by Qt, so that its longer German texts are never cut. OK runs the model's check
 // and closes; a refused day brings the dialog back through the menu's loop.
 // "Abbrechen", Escape and the window manager's close put the stored values back.
-class Unit7 : public QDialog {
+class BillingWindow : public QDialog {
     Q_OBJECT
 public:
-    Unit7(BillingDialog& model, HandlerGuard& guard, QWidget* parent = nullptr,
-          std::function<void()> userChanged = {});
+    BillingWindow(BillingDialog& model, HandlerGuard& guard, QWidget* parent = nullptr,
+                  std::function<void()> userChanged = {});
     void reject() override;
 
 private:

@@ -62,12 +62,12 @@ ConnectionsDialog::ConnectionsDialog(ConnectionChoice& model, HandlerGuard& guar
 }
 
 int ConnectionsDialog::exec() {
-    guard_.run("VerbindungenShow", [this] { model_.FormShow(); });
+    guard_.run("VerbindungenShow", [this] { model_.readRows(); });
     return QDialog::exec();
 }
 
 void ConnectionsDialog::accept() {
-    guard_.run("OKButtonClick", [this] { model_.OKButtonClick(); });
+    guard_.run("okClicked", [this] { model_.okClicked(); });
     QDialog::accept();
 }
 

@@ -5,7 +5,7 @@
 
 namespace minzaro::ui {
 
-Unit3::Unit3(QWidget* parent) : QDialog(parent) {
+GenericDialog::GenericDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OKBottomDlg"));
     setWindowTitle(QStringLiteral("Dialog"));
 

@@ -6,10 +6,10 @@ namespace minzaro::ui {
 
 // The generic dialog "Dialog": a framed panel with OK and Cancel. The program
 // creates it and never shows it.
-class Unit3 : public QDialog {
+class GenericDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Unit3(QWidget* parent = nullptr);
+    explicit GenericDialog(QWidget* parent = nullptr);
 };
 
 }  // namespace minzaro::ui

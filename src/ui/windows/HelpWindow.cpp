@@ -93,7 +93,7 @@ constexpr int kOkTop = 452;  // the scrolled page ends above the OK button
 
 }  // namespace
 
-Unit2::Unit2(QWidget* parent) : QDialog(parent) {
+HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Help"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -6,10 +6,10 @@ namespace minzaro::ui {
 
 // The help page "Help": fixed German hints, the original page and below it what was
 // added since, scrolled above an OK button.
-class Unit2 : public QDialog {
+class HelpWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Unit2(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
 };
 
 }  // namespace minzaro::ui

@@ -47,18 +47,18 @@ void LimitDialogView::build(const Layout& layout, LimitDialog& model, std::funct
     auto* box1 = new QCheckBox(QStringLiteral("Funktion anschalten"), this);
     box1->setObjectName(QStringLiteral("CheckBox1"));
     place(box1, 120, 16, 129, 17);
-    bind(box1, model.CheckBox1, binding_, "CheckBox1Click");
+    bind(box1, model.functionBox, binding_, "functionClicked");
 
     auto* box2 = new QCheckBox(QStringLiteral("Verbindung Trennen?"), this);
     box2->setObjectName(QStringLiteral("CheckBox2"));
     place(box2, 120, 0, 121, 17);
-    bind(box2, model.CheckBox2, binding_, "CheckBox2Click");
+    bind(box2, model.hangUpBox, binding_, "hangUpClicked");
     box2->hide();
 
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->setGeometry(layout.edit.x(), layout.edit.y(), 41, 21);
-    bind(edit, model.Edit1, binding_, "Edit1Change");
+    bind(edit, model.limitBox, binding_, "limitChanged");
 
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QString::fromLatin1(okName));

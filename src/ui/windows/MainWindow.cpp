@@ -238,7 +238,7 @@ QGroupBox* group(QWidget* parent, const char* title, int x, int y, int w, int h)
 }  // namespace
 
 MainWindow::MainWindow(Program& program, HandlerGuard& guard)
-    : program_(program), form1_(program.Form1), guard_(guard), timers_(program, guard) {
+    : program_(program), tracker_(program.tracker), guard_(guard), timers_(program, guard) {
     setWindowTitle(QStringLiteral("Minzaro  V 1.3"));
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -258,9 +258,9 @@ MainWindow::MainWindow(Program& program, HandlerGuard& guard)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(160, 330);
 
-    tray_.follow(form1_.form);
+    tray_.follow(tracker_.form);
     connect(&tray_, &QSystemTrayIcon::activated, this, &MainWindow::restoreFromTray);
-    form1_.ApplicationEvents1Minimize = [this] { minimizeToTray(); };
+    tracker_.hideToTray = [this] { minimizeToTray(); };
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { sessionEnds(); });
     timers_.start();
@@ -288,7 +288,7 @@ QLabel* MainWindow::label(QWidget* parent, TextField& field, int x, int y, int w
 }
 
 void MainWindow::buildControls(QWidget* client) {
-    MainForm& f = form1_.form;
+    MainWindowFields& f = tracker_.form;
     const Binding edits = binding();
     // The original's places and sizes, widened where the desktop's font needs more
     // room for the widest text a control shows: nothing is cut, whatever the family.
@@ -320,7 +320,7 @@ void MainWindow::buildControls(QWidget* client) {
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setModel(new ListModel(f.ListView1, {"Datum", "Von", "Bis", "Dauer", "Traffic"}, list));
+    list->setModel(new ListModel(f.logRows, {"Datum", "Von", "Bis", "Dauer", "Traffic"}, list));
     auto fit = [&advance](int width, const char* sample) {
         return std::max(width, advance(sample) + 14);
     };
@@ -344,7 +344,7 @@ void MainWindow::buildControls(QWidget* client) {
                        21);
     edit3->setReadOnly(true);
     edit3->setCursor(Qt::ForbiddenCursor);
-    bind(edit3, f.Edit3, edits, "Edit3Change");
+    bind(edit3, f.openEntry, edits, "openEntryChanged");
 
     // The groups on the right share one width: the original's, or what the widest of
     // their contents needs.
@@ -376,33 +376,33 @@ void MainWindow::buildControls(QWidget* client) {
 
     auto* online = group(client, "Online-Status", groupX, 0, groupWidth, 89);
     label(online, "Status:", 10, 18);
-    label(online, f.Label1, onlineValueX, 18, valueWidth(onlineValueX));
+    label(online, f.connectionState, onlineValueX, 18, valueWidth(onlineValueX));
     label(online, "Online Zeit:", 10, 34);
-    label(online, f.Label20, onlineValueX, 34, valueWidth(onlineValueX));
+    label(online, f.onlineTime, onlineValueX, 34, valueWidth(onlineValueX));
     label(online, "Traffic ca.:", 10, 50);
-    label(online, f.Label26, onlineValueX, 50, valueWidth(onlineValueX));
+    label(online, f.trafficText, onlineValueX, 50, valueWidth(onlineValueX));
     label(online, "Speed ca.:", 10, 66);
-    label(online, f.Label28, onlineValueX, 66, valueWidth(onlineValueX));
+    label(online, f.speed, onlineValueX, 66, valueWidth(onlineValueX));
 
     auto* time = group(client, "Zeit", groupX, 96, groupWidth, 57);
     label(time, "Datum:", 35, 16);
-    label(time, f.Label14, timeValueX, 16, valueWidth(timeValueX));
+    label(time, f.date, timeValueX, 16, valueWidth(timeValueX));
     label(time, "Uhrzeit:", 35, 32);
-    label(time, f.Label15, timeValueX, 32, valueWidth(timeValueX));
+    label(time, f.timeOfDay, timeValueX, 32, valueWidth(timeValueX));
 
     auto* settings = group(client, "Einstellungen", groupX, 160, groupWidth, 113);
     auto* box1 = new QCheckBox(QStringLiteral("&Automatisch Speichern"), settings);
     box1->setObjectName(QStringLiteral("CheckBox1"));
     box1->move(8, 16);
-    bind(box1, f.CheckBox1, edits, "CheckBox1Click");
+    bind(box1, f.autoSave, edits, "autoSaveClicked");
     auto* box2 = new QCheckBox(QStringLiteral("Au&tomatisch Laden"), settings);
     box2->setObjectName(QStringLiteral("CheckBox2"));
     box2->move(8, 32);
-    bind(box2, f.CheckBox2, edits, "CheckBox2Click");
+    bind(box2, f.autoLoad, edits, "autoLoadClicked");
     auto* box3 = new QCheckBox(QStringLiteral("Beim Start Minimieren"), settings);
     box3->setObjectName(QStringLiteral("CheckBox3"));
     box3->move(8, 48);
-    bind(box3, f.CheckBox3, edits, "CheckBox3Click");
+    bind(box3, f.startMinimized, edits, "startMinimizedClicked");
     for (auto* box : {box1, box2, box3})
         box->adjustSize();
     label(settings, "Dateiname:", 6, 67);
@@ -410,7 +410,7 @@ void MainWindow::buildControls(QWidget* client) {
     edit1->setObjectName(QStringLiteral("Edit1"));
     // The name's field reaches to the group's edge, as in the original.
     edit1->setGeometry(nameX, 64, groupWidth - 8 - nameX, 21);
-    bind(edit1, f.Edit1, edits, "Edit1Change");
+    bind(edit1, f.logFileName, edits, "logFileNameChanged");
     label(settings, "Verzögerung:", 6, 88);
     // The start delay counts down here each second of a connection's first half minute.
     auto* edit4 = new FigureEdit(settings);
@@ -420,19 +420,19 @@ void MainWindow::buildControls(QWidget* client) {
     // (a stored one, counting down) is shown whole. The limit is connected first, so
     // that it is raised before the box is given the longer text.
     auto limitTyping = [edit4, &f] {
-        edit4->setMaxLength(std::max<int>(2, static_cast<int>(f.Edit4.text().size())));
+        edit4->setMaxLength(std::max<int>(2, static_cast<int>(f.startDelay.text().size())));
     };
     limitTyping();
-    keepWhileAlive(edit4, f.Edit4.viewChanged.connect(limitTyping));
-    bind(edit4, f.Edit4, edits, "Edit4Change");
+    keepWhileAlive(edit4, f.startDelay.viewChanged.connect(limitTyping));
+    bind(edit4, f.startDelay, edits, "startDelayChanged");
     label(settings, "Sek", std::max(106, nameX + delayWidth + 9), 91);
 
     auto* usage = group(client, "Verbrauch", groupX, 280, groupWidth, 81);
     label(usage, "Durchschnit (h):", 6, 16);
     // The average per day in brackets ends at the group's right edge and is as wide as
     // a two-digit figure needs in the desktop's font.
-    auto* l7 = label(usage, f.Label7, usageValueX, 16);
-    auto* l8 = label(usage, f.Label8, usageValueX + 42, 16);
+    auto* l7 = label(usage, f.averageHours, usageValueX, 16);
+    auto* l8 = label(usage, f.averageToMonthEnd, usageValueX + 42, 16);
     l8->setObjectName(QStringLiteral("Label8"));
     for (QLabel* l : {l7, l8})
         l->setMinimumWidth(0);
@@ -442,11 +442,11 @@ void MainWindow::buildControls(QWidget* client) {
     l7->resize(l8->x() - usageValueX - 2, l7->height());
     const int usageWidth = std::max(76, groupWidth - 1 - usageValueX);
     label(usage, "Gesamt (h):", 6, 32);
-    label(usage, f.Label9, usageValueX, 32)->resize(usageWidth, l7->height());
+    label(usage, f.totalHours, usageValueX, 32)->resize(usageWidth, l7->height());
     label(usage, "Gesamt betrag:", 6, 48);
-    label(usage, f.Label10, usageValueX, 48)->resize(usageWidth, l7->height());
+    label(usage, f.totalCost, usageValueX, 48)->resize(usageWidth, l7->height());
     label(usage, "Traffic ca.:", 6, 64);
-    label(usage, f.Label33, usageValueX, 64)->resize(usageWidth, l7->height());
+    label(usage, f.totalTraffic, usageValueX, 64)->resize(usageWidth, l7->height());
 
     client->setFixedSize(groupX + groupWidth + 6, kClientHeight - kStatusBarHeight);
 }
@@ -454,37 +454,37 @@ void MainWindow::buildControls(QWidget* client) {
 void MainWindow::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
     file->addAction(QStringLiteral("&Laden"), this,
-                    [this] { guarded("Laden1Click", [this] { form1_.Laden1Click(); }); });
+                    [this] { guarded("loadLog", [this] { tracker_.loadLog(); }); });
     file->addAction(QStringLiteral("&Neu"), this,
-                    [this] { guarded("Berechnen3Click", [this] { form1_.Berechnen3Click(); }); });
+                    [this] { guarded("newLog", [this] { tracker_.newLog(); }); });
     file->addAction(QStringLiteral("&Speichern"), this,
-                    [this] { guarded("berechnen2Click", [this] { form1_.berechnen2Click(); }); });
+                    [this] { guarded("saveLog", [this] { tracker_.saveLog(); }); });
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Optionen"));
     options->addAction(QStringLiteral("&Berechnen"), this, [this] {
-        guarded("Berechnen1Click", [this] { form1_.Berechnen1Click(); });
+        guarded("showCostFigures", [this] { tracker_.showCostFigures(); });
     });
     options->addAction(QStringLiteral("&Preis Einstellungen"), this, [this] {
-        guarded("PreisEinstellungen1Click", [this] { form1_.PreisEinstellungen1Click(); });
+        guarded("showTariffDialog", [this] { tracker_.showTariffDialog(); });
     });
     options->addAction(QStringLiteral("&Zeitlimit Einstellungen"), this, [this] {
-        guarded("ZeitlimitEinstellungen1Click", [this] { form1_.ZeitlimitEinstellungen1Click(); });
+        guarded("showTimeLimitDialog", [this] { tracker_.showTimeLimitDialog(); });
     });
     options->addAction(QStringLiteral("&Traffic Einstellungen"), this, [this] {
-        guarded("rafficEinstellungen1Click", [this] { form1_.rafficEinstellungen1Click(); });
+        guarded("showTrafficLimitDialog", [this] { tracker_.showTrafficLimitDialog(); });
     });
     options->addAction(QStringLiteral("Abr&echnung Einstellungen"), this, [this] {
-        guarded("Abrechnung1Click", [this] { program_.Abrechnung1Click(); });
+        guarded("showBillingDialog", [this] { program_.showBillingDialog(); });
     });
     options->addAction(QStringLiteral("&Statistik"), this, [this] {
         guarded("StatistikClick", [this] { showUsageWindow(program_, guard_, this); });
     });
     addStartAtLogin(*options, guard_);
     menuBar()->addAction(QStringLiteral("&Help"), this,
-                         [this] { guarded("Help1Click", [this] { form1_.Help1Click(); }); });
+                         [this] { guarded("showHelp", [this] { tracker_.showHelp(); }); });
 }
 
 void MainWindow::buildStatusBar() {
-    StatusField& field = form1_.form.StatusBar1;
+    StatusField& field = tracker_.form.statusBar;
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(kStatusBarHeight);
@@ -529,7 +529,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
-    guarded("FormClose", [this, &mayClose] { mayClose = form1_.FormClose(); });
+    guarded("mayClose", [this, &mayClose] { mayClose = tracker_.mayClose(); });
     if (!mayClose) {
         event->ignore();
         return;
@@ -540,7 +540,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::sessionEnds() {
-    guarded("sessionEnds", [this] { form1_.sessionEnds(); });
+    guarded("sessionEnds", [this] { tracker_.sessionEnds(); });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

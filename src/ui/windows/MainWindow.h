@@ -49,7 +49,7 @@ private:
     void guarded(const char* name, const std::function<void()>& handler);
 
     Program& program_;
-    TForm1& form1_;
+    Tracker& tracker_;
     HandlerGuard& guard_;
     MainTimers timers_;
     TrayIcon tray_;

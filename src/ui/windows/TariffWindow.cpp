@@ -38,22 +38,22 @@ int fitted(int designWidth, QWidget* widget) {
 
 }  // namespace
 
-Unit5::Unit5(TAboutBox2& model, HandlerGuard& guard, QWidget* parent,
-             std::function<void()> userChanged)
+TariffWindow::TariffWindow(TariffDialog& model, HandlerGuard& guard, QWidget* parent,
+                           std::function<void()> userChanged)
     : QDialog(parent), model_(model), guard_(guard), binding_{guard, std::move(userChanged)} {
     setWindowTitle(QStringLiteral("Preis Einstellungen"));
     layOut();
 }
 
-void Unit5::layOut() {
+void TariffWindow::layOut() {
     const int headingHeight = fontMetrics().height();
     const int editHeight = QLineEdit().sizeHint().height();
     const int rowHeight = std::max(kRowHeight, editHeight + 4);
     const int rowsTop = kMargin + headingHeight + 6;
 
     int activeWidth = kActiveWidth;
-    std::array<QCheckBox*, TAboutBox2::kRows> activeBoxes{};
-    for (int r = 0; r < TAboutBox2::kRows; ++r) {
+    std::array<QCheckBox*, TariffDialog::kRows> activeBoxes{};
+    for (int r = 0; r < TariffDialog::kRows; ++r) {
         auto* box = new QCheckBox(QStringLiteral("Aktiv"), this);
         box->setObjectName(name("CheckBox", r + 1));
         // Qualified: a std::string argument would let std::bind win the overload.
@@ -61,28 +61,28 @@ void Unit5::layOut() {
         activeWidth = fitted(activeWidth, box);
         activeBoxes.at(static_cast<std::size_t>(r)) = box;
     }
-    for (int r = 0; r < TAboutBox2::kRows; ++r) {
+    for (int r = 0; r < TariffDialog::kRows; ++r) {
         activeBoxes.at(static_cast<std::size_t>(r))
             ->setGeometry(kMargin, rowsTop + r * rowHeight, activeWidth, editHeight);
     }
 
     int x = kMargin + activeWidth;
-    for (int c = 0; c < TAboutBox2::kColumns; ++c) {
+    for (int c = 0; c < TariffDialog::kColumns; ++c) {
         auto* heading =
             new QLabel(QString::fromLatin1(kWeekdayHeadings.at(static_cast<std::size_t>(c))), this);
         heading->setAlignment(Qt::AlignCenter);
-        std::array<QCheckBox*, TAboutBox2::kRows> boxes{};
+        std::array<QCheckBox*, TariffDialog::kRows> boxes{};
         int width = fitted(kWeekdayWidth, heading);
-        for (int r = 0; r < TAboutBox2::kRows; ++r) {
+        for (int r = 0; r < TariffDialog::kRows; ++r) {
             auto* box = new QCheckBox(this);
-            box->setObjectName(name("CheckBox", 4 + r * TAboutBox2::kColumns + c));
+            box->setObjectName(name("CheckBox", 4 + r * TariffDialog::kColumns + c));
             ui::bind(box, model_.weekdayBox(r, c), binding_,
                      box->objectName().toStdString() + "Click");
             width = fitted(width, box);
             boxes.at(static_cast<std::size_t>(r)) = box;
         }
         heading->setGeometry(x, kMargin, width, headingHeight);
-        for (int r = 0; r < TAboutBox2::kRows; ++r) {
+        for (int r = 0; r < TariffDialog::kRows; ++r) {
             QCheckBox* box = boxes.at(static_cast<std::size_t>(r));
             const int boxWidth = box->sizeHint().width();
             box->setGeometry(x + (width - boxWidth) / 2, rowsTop + r * rowHeight, boxWidth,
@@ -96,9 +96,9 @@ void Unit5::layOut() {
         auto* heading = new QLabel(QString::fromUtf8(kEditHeadings.at(e)), this);
         const int width = fitted(kEditWidths.at(e), heading);
         heading->setGeometry(x, kMargin, width, headingHeight);
-        for (int r = 0; r < TAboutBox2::kRows; ++r) {
+        for (int r = 0; r < TariffDialog::kRows; ++r) {
             auto* edit = new QLineEdit(this);
-            const int number = static_cast<int>(e) * TAboutBox2::kRows + r + 1;
+            const int number = static_cast<int>(e) * TariffDialog::kRows + r + 1;
             edit->setObjectName(name("Edit", number));
             TextField& field = e == 0   ? model_.fromEdit(r)
                                : e == 1 ? model_.toEdit(r)
@@ -116,7 +116,7 @@ void Unit5::layOut() {
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    const int buttonsTop = rowsTop + TAboutBox2::kRows * rowHeight + 4;
+    const int buttonsTop = rowsTop + TariffDialog::kRows * rowHeight + 4;
     const int buttonHeight = ok->sizeHint().height();
     const int buttonWidth = std::max({75, help->sizeHint().width(), ok->sizeHint().width()});
     help->setGeometry(kMargin, buttonsTop, buttonWidth, buttonHeight);
@@ -124,11 +124,11 @@ void Unit5::layOut() {
     setFixedSize(clientWidth, std::max(kClientHeight, buttonsTop + buttonHeight + kMargin));
 
     connect(help, &QPushButton::clicked, this,
-            [this] { guard_.run("Button1Click", [this] { model_.Button1Click(); }); });
+            [this] { guard_.run("helpClicked", [this] { model_.helpClicked(); }); });
     // OK ends the showing whether or not the rows were accepted: a refusal re-opens
     // the dialog from the menu handler with the input kept.
     connect(ok, &QPushButton::clicked, this, [this] {
-        guard_.run("OKButtonClick", [this] { model_.OKButtonClick(); });
+        guard_.run("okClicked", [this] { model_.okClicked(); });
         accept();
     });
 }

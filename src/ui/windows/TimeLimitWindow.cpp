@@ -2,8 +2,8 @@
 
 namespace minzaro::ui {
 
-Unit4::Unit4(TAboutBox1& model, HandlerGuard& guard, QWidget* parent,
-             std::function<void()> userChanged)
+TimeLimitWindow::TimeLimitWindow(TimeLimitDialog& model, HandlerGuard& guard, QWidget* parent,
+                                 std::function<void()> userChanged)
     : LimitDialogView(guard, parent, std::move(userChanged)) {
     setObjectName(QStringLiteral("AboutBox1"));
     label("Label1", "Zeitlimit festlegen.", 16, 16);
@@ -13,7 +13,7 @@ Unit4::Unit4(TAboutBox1& model, HandlerGuard& guard, QWidget* parent,
     label("Label4", "Stunde(n)", 96, 88);
     build(
         {QStringLiteral("Zeit Einstellungen"), 249, 144, {48, 80}, {38, 112}, {136, 112}}, model,
-        [&model] { model.OKButtonClick(); }, [&model] { model.Button1Click(); }, "OKButton",
+        [&model] { model.okClicked(); }, [&model] { model.cancelClicked(); }, "OKButton",
         "Button1");
 }
 

@@ -9,12 +9,12 @@
 namespace minzaro::ui {
 
 // The time-limit dialog "Zeit Einstellungen".
-class Unit4 : public LimitDialogView {
+class TimeLimitWindow : public LimitDialogView {
     Q_OBJECT
 public:
     // userChanged is told of every edit the user makes in the dialog.
-    Unit4(TAboutBox1& model, HandlerGuard& guard, QWidget* parent = nullptr,
-          std::function<void()> userChanged = {});
+    TimeLimitWindow(TimeLimitDialog& model, HandlerGuard& guard, QWidget* parent = nullptr,
+                    std::function<void()> userChanged = {});
 };
 
 }  // namespace minzaro::ui

@@ -2,8 +2,8 @@
 
 namespace minzaro::ui {
 
-Unit6::Unit6(TAboutBox3& model, HandlerGuard& guard, QWidget* parent,
-             std::function<void()> userChanged)
+TrafficLimitWindow::TrafficLimitWindow(TrafficLimitDialog& model, HandlerGuard& guard,
+                                       QWidget* parent, std::function<void()> userChanged)
     : LimitDialogView(guard, parent, std::move(userChanged)) {
     setObjectName(QStringLiteral("AboutBox3"));
     label("Label1", "Traffic festlegen.", 3, 16);
@@ -13,8 +13,7 @@ Unit6::Unit6(TAboutBox3& model, HandlerGuard& guard, QWidget* parent,
     label("Label4", "MByte", 88, 80);
     build(
         {QStringLiteral("Traffic-Function"), 249, 137, {40, 72}, {38, 104}, {136, 104}}, model,
-        [&model] { model.Button1Click(); }, [&model] { model.Button2Click(); }, "Button1",
-        "Button2");
+        [&model] { model.okClicked(); }, [&model] { model.cancelClicked(); }, "Button1", "Button2");
 }
 
 }  // namespace minzaro::ui

@@ -9,11 +9,11 @@
 namespace minzaro::ui {
 
 // The traffic-limit dialog "Traffic-Function", the time-limit dialog's twin.
-class Unit6 : public LimitDialogView {
+class TrafficLimitWindow : public LimitDialogView {
     Q_OBJECT
 public:
-    Unit6(TAboutBox3& model, HandlerGuard& guard, QWidget* parent = nullptr,
-          std::function<void()> userChanged = {});
+    TrafficLimitWindow(TrafficLimitDialog& model, HandlerGuard& guard, QWidget* parent = nullptr,
+                       std::function<void()> userChanged = {});
 };
 
 }  // namespace minzaro::ui

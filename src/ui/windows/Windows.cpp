@@ -6,27 +6,29 @@ Windows::Windows(Program& program, HandlerGuard& guard, QtUserInterface& ui)
     : program_(program),
       guard_(guard),
       main_(std::make_unique<MainWindow>(program, guard)),
-      generic_(std::make_unique<Unit3>(main_.get())),
-      timeDialog_(std::make_unique<Unit4>(program.AboutBox1, guard, main_.get(), tickRequest())),
-      tariffDialog_(std::make_unique<Unit5>(program.AboutBox2, guard, main_.get(), tickRequest())),
-      trafficDialog_(
-          std::make_unique<Unit6>(program.AboutBox3, guard, main_.get(), tickRequest())) {
+      generic_(std::make_unique<GenericDialog>(main_.get())),
+      timeDialog_(std::make_unique<TimeLimitWindow>(program.timeLimitDialog, guard, main_.get(),
+                                                    tickRequest())),
+      tariffDialog_(
+          std::make_unique<TariffWindow>(program.tariffDialog, guard, main_.get(), tickRequest())),
+      trafficDialog_(std::make_unique<TrafficLimitWindow>(program.trafficLimitDialog, guard,
+                                                          main_.get(), tickRequest())) {
     ui.setParentWindow(main_.get());
     // The help page is fixed text: built when first asked for, its fonts are not
     // held all day.
-    ui.registerDialog(program.AboutBox, [this] {
-        if (!help_) help_ = std::make_unique<Unit2>(main_.get());
+    ui.registerDialog(program.helpPage, [this] {
+        if (!help_) help_ = std::make_unique<HelpWindow>(main_.get());
         return help_.get();
     });
-    ui.registerDialog(program.OKBottomDlg, generic_.get());
-    ui.registerDialog(program.AboutBox1, timeDialog_.get());
-    ui.registerDialog(program.AboutBox2, tariffDialog_.get());
-    ui.registerDialog(program.AboutBox3, trafficDialog_.get());
+    ui.registerDialog(program.unshownDialog, generic_.get());
+    ui.registerDialog(program.timeLimitDialog, timeDialog_.get());
+    ui.registerDialog(program.tariffDialog, tariffDialog_.get());
+    ui.registerDialog(program.trafficLimitDialog, trafficDialog_.get());
     // Seldom opened: built when first asked for.
-    ui.registerDialog(program.Billing, [this] {
+    ui.registerDialog(program.billingDialog, [this] {
         if (!billingDialog_)
-            billingDialog_ =
-                std::make_unique<Unit7>(program_.Billing, guard_, main_.get(), tickRequest());
+            billingDialog_ = std::make_unique<BillingWindow>(program_.billingDialog, guard_,
+                                                             main_.get(), tickRequest());
         return billingDialog_.get();
     });
 }
@@ -45,7 +47,7 @@ void Windows::show(bool inTray) {
         main_->minimizeToTray();
     else
         main_->show();
-    guard_.run("FormCreate", [this] { program_.start(); });
+    guard_.run("start", [this] { program_.start(); });
 }
 
 }  // namespace minzaro::ui

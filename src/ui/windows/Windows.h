@@ -4,14 +4,14 @@
 
 #include "tracking/HandlerGuard.h"
 #include "tracking/Program.h"
-#include "ui/windows/QtUserInterface.h"
-#include "ui/windows/HelpWindow.h"
-#include "ui/windows/GenericDialog.h"
-#include "ui/windows/TimeLimitWindow.h"
-#include "ui/windows/TariffWindow.h"
-#include "ui/windows/TrafficLimitWindow.h"
 #include "ui/windows/BillingWindow.h"
+#include "ui/windows/GenericDialog.h"
+#include "ui/windows/HelpWindow.h"
 #include "ui/windows/MainWindow.h"
+#include "ui/windows/QtUserInterface.h"
+#include "ui/windows/TariffWindow.h"
+#include "ui/windows/TimeLimitWindow.h"
+#include "ui/windows/TrafficLimitWindow.h"
 
 namespace minzaro::ui {
 
@@ -33,12 +33,12 @@ private:
     Program& program_;
     HandlerGuard& guard_;
     std::unique_ptr<MainWindow> main_;
-    std::unique_ptr<Unit2> help_;
-    std::unique_ptr<Unit3> generic_;
-    std::unique_ptr<Unit4> timeDialog_;
-    std::unique_ptr<Unit5> tariffDialog_;
-    std::unique_ptr<Unit6> trafficDialog_;
-    std::unique_ptr<Unit7> billingDialog_;
+    std::unique_ptr<HelpWindow> help_;
+    std::unique_ptr<GenericDialog> generic_;
+    std::unique_ptr<TimeLimitWindow> timeDialog_;
+    std::unique_ptr<TariffWindow> tariffDialog_;
+    std::unique_ptr<TrafficLimitWindow> trafficDialog_;
+    std::unique_ptr<BillingWindow> billingDialog_;
 };
 
 }  // namespace minzaro::ui

@@ -83,8 +83,8 @@ TEST(SettingsProblemReport, a_time_limit_confirmed_while_the_file_is_full_is_tol
     EXPECT_EQ(count(p.ui.texts, problem), 1);
     EXPECT_NE(problem.find(file), std::string::npos) << problem;
     EXPECT_EQ(fileWhileFull, before);
-    EXPECT_EQ(p.program.Form1.state.TimeLimitOn, 1);
-    EXPECT_EQ(p.program.AboutBox1.TimeLimitHours, 8);
+    EXPECT_EQ(p.program.tracker.watch.limits().time.on, 1);
+    EXPECT_EQ(p.program.timeLimitDialog.limit().value, 8);
     EXPECT_EQ(readBytes(file), "[General]\nstunden=8\nschalter1=1\nschalter2=0\nzeit-aktiv=1\n");
 }
 

@@ -20,9 +20,9 @@ namespace {
 struct WarningRig {
     WarningRig() {
         rig.clock.set("11.12.2026", "10:00:00");
-        rig.state.LogFileName = "dez.log";
+        rig.state.logFileName = "dez.log";
         rig.settings.values = {{"stunden", "10"}, {"schalter1", "1"}, {"zeit-aktiv", "1"}};
-        rig.form.Memo1.assign({"01.12.2026   08:00:00   16:30:00   08:30 1.00 MByte"});
+        rig.form.logLines.assign({"01.12.2026   08:00:00   16:30:00   08:30 1.00 MByte"});
     }
     void start() {
         timers.emplace(rig.program, guard);

@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 
 struct UsageWindowRig {
     UsageWindowRig() {
-        rig.state.DateText = "17.12.2026";
-        rig.form.Memo1.assign({
+        rig.state.dateText = "17.12.2026";
+        rig.form.logLines.assign({
             "01.12.2026   08:00:00   09:30:00   01:30 150.00 MByte",
             "02.12.2026   20:00:00   21:15:00   01:15 1.20 GByte",
             "05.12.2026   10:00:00   10:45:00   00:45 300.00 MByte",
@@ -46,10 +46,10 @@ struct UsageWindowRig {
             "12.12.2026   19:00:00   22:00:00   03:00 800.00 MByte",
             "16.12.2026   07:30:00   08:15:00   00:45 90.00 MByte",
         });
-        rig.state.TimeLimitOn = 1;
-        rig.program.AboutBox1.TimeLimitHours = 20;
-        rig.state.TrafficLimitOn = 1;
-        rig.program.AboutBox3.TrafficLimitMByte = 4096;
+        rig.limits.time.on = true;
+        rig.program.timeLimitDialog.limit().value = 20;
+        rig.limits.traffic.on = true;
+        rig.program.trafficLimitDialog.limit().value = 4096;
     }
 
     // The window lives in the loaded module, so it is found by its name alone.
@@ -137,7 +137,7 @@ TEST(UsageWindow, opens_from_the_options_menu_with_the_sums_and_the_limit_on_one
     EXPECT_TRUE(summary.contains(QStringLiteral("Gesamt: 10:15 h"))) << summary.toStdString();
 
     // Chosen again, the window shows the log as it stands now, in the same window.
-    m.rig.state.TrafficLimitOn = 0;
+    m.rig.limits.traffic.on = false;
     action->trigger();
     EXPECT_EQ(m.window(), window);
     EXPECT_EQ(m.window_.findChildren<QWidget*>(QStringLiteral("Statistik")).size(), 1);
@@ -147,7 +147,7 @@ TEST(UsageWindow, opens_from_the_options_menu_with_the_sums_and_the_limit_on_one
 
 TEST(UsageWindow, counts_what_the_limit_watch_counts_and_offers_the_earlier_periods) {
     UsageWindowRig m;
-    m.rig.form.Memo1.assign({
+    m.rig.form.logLines.assign({
         "20.10.2026   08:00:00   09:00:00   01:00 10.00 MByte",
         "14.11.2026   08:00:00   10:00:00   02:00 20.00 MByte",
         "15.11.2026   08:00:00   11:00:00   03:00 30.00 MByte",
@@ -176,7 +176,7 @@ TEST(UsageWindow, counts_what_the_limit_watch_counts_and_offers_the_earlier_peri
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.billingDay);
-        m.rig.state.BillingDay = static_cast<std::uint8_t>(c.billingDay);
+        m.rig.state.billingDay = static_cast<std::uint8_t>(c.billingDay);
         const ui::UsageWindowData data = ui::usageWindowDataOf(m.rig.program, m.guard);
         EXPECT_EQ(static_cast<int>(data.time.perDay.size()), c.days);
         EXPECT_EQ(data.dayLabels.value(0).toStdString(), c.firstLabel);
@@ -196,7 +196,7 @@ TEST(UsageWindow, counts_what_the_limit_watch_counts_and_offers_the_earlier_peri
         double hours = 0;
         for (const double day : data.time.perDay)
             hours += day;
-        EXPECT_DOUBLE_EQ(hours * 60, static_cast<double>(m.rig.form1.watch.minutesTotal()));
+        EXPECT_DOUBLE_EQ(hours * 60, static_cast<double>(m.rig.tracker.watch.minutesTotal()));
     }
 }
 
@@ -211,30 +211,30 @@ TEST(UsageWindow, the_limits_the_budget_berechnen_and_the_window_agree_on_the_pe
     for (int day = 1; day <= 14; day += 3)
         lines.push_back((day < 10 ? "0" : "") + std::to_string(day) +
                         ".12.2026   08:00:00   09:30:00   01:30 50.00 MByte");
-    m.rig.form.Memo1.assign(lines);
+    m.rig.form.logLines.assign(lines);
     m.rig.tick();  // the billing dialog's deferred load: nothing stored
     m.rig.ui.nextShowing([](ModalDialog& shown) {
         auto& dialog = static_cast<BillingDialog&>(shown);
-        dialog.CheckBox1.setChecked(true);
-        dialog.Edit1.setText("15");
-        dialog.OKButtonClick();
+        dialog.billingDayBox.setChecked(true);
+        dialog.dayBox.setText("15");
+        dialog.okClicked();
     });
-    m.rig.program.Abrechnung1Click();
+    m.rig.program.showBillingDialog();
     EXPECT_EQ(m.rig.settings.value("abrechnungstag"), "15");
     // The tick loaded the limits' stored values (none here): the rig's again.
-    m.rig.state.DateText = "14.12.2026";
-    m.rig.state.TimeLimitOn = 1;
-    m.rig.program.AboutBox1.TimeLimitHours = 20;
-    m.rig.state.TrafficLimitOn = 1;
-    m.rig.program.AboutBox3.TrafficLimitMByte = 4096;
+    m.rig.state.dateText = "14.12.2026";
+    m.rig.limits.time.on = true;
+    m.rig.program.timeLimitDialog.limit().value = 20;
+    m.rig.limits.traffic.on = true;
+    m.rig.program.trafficLimitDialog.limit().value = 4096;
 
     // 16.11. to 14.12.: 8 hours and 800 MByte, then 5 connections of 1:30 and 50 MByte.
     const std::int64_t minutes = 8 * 60 + 5 * 90;
-    EXPECT_EQ(m.rig.form1.watch.minutesTotal(), minutes);
-    EXPECT_NEAR(static_cast<double>(m.rig.form1.watch.trafficTotal()), 1050.0 * 1024, 1e-6);
-    m.rig.form1.Berechnen1Click();
-    EXPECT_EQ(m.rig.form.Label9.text(), "15.50");
-    EXPECT_EQ(m.rig.form.Label33.text(), "1.03 GByte");
+    EXPECT_EQ(m.rig.tracker.watch.minutesTotal(), minutes);
+    EXPECT_NEAR(static_cast<double>(m.rig.tracker.watch.trafficTotal()), 1050.0 * 1024, 1e-6);
+    m.rig.tracker.showCostFigures();
+    EXPECT_EQ(m.rig.form.totalHours.text(), "15.50");
+    EXPECT_EQ(m.rig.form.totalTraffic.text(), "1.03 GByte");
     // The period ends today: what is left is today's.
     EXPECT_EQ(dailyBudgetText(m.rig.program), "Tagesbudget: 4:30 h, 2.97 GByte");
     const ui::UsageWindowData data = ui::usageWindowDataOf(m.rig.program, m.guard);
@@ -250,8 +250,8 @@ TEST(UsageWindow, the_limits_the_budget_berechnen_and_the_window_agree_on_the_pe
 
 TEST(UsageWindow, follows_the_log_while_open_and_reads_on_an_empty_month) {
     UsageWindowRig m;
-    m.rig.form.Memo1.clear();
-    m.rig.state.TimeLimitOn = 0;
+    m.rig.form.logLines.clear();
+    m.rig.limits.time.on = false;
     ui::showUsageWindow(m.rig.program, m.guard, &m.window_);
     QWidget* window = m.window();
     ASSERT_NE(window, nullptr);
@@ -260,7 +260,7 @@ TEST(UsageWindow, follows_the_log_while_open_and_reads_on_an_empty_month) {
     EXPECT_DOUBLE_EQ(axis->max(), 1.0);
     EXPECT_EQ(axis->labelFormat().toStdString(), "%.1f");  // 0.0 0.2 ... not 0 0 0 1 1 1
 
-    m.rig.form.Memo1.add("17.12.2026   08:00:00   10:00:00   02:00 5.00 MByte");
+    m.rig.form.logLines.add("17.12.2026   08:00:00   10:00:00   02:00 5.00 MByte");
     QElapsedTimer waited;
     waited.start();
     double today = 0;
@@ -287,7 +287,7 @@ TEST(UsageWindow, exports_the_log_as_csv_and_reports_a_file_it_cannot_write) {
     });
     for (auto* button : m.window()->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("&Exportieren (CSV) …")) button->click();
-    EXPECT_EQ(fileText(path), logCsv(m.rig.form.Memo1.items()));
+    EXPECT_EQ(fileText(path), logCsv(m.rig.form.logLines.items()));
 
     // The window's tick may have run under the file dialog and told the rig's limits.
     const std::size_t boxesBefore = m.rig.ui.boxes.size();
@@ -360,16 +360,16 @@ void connectAt2000(UsageWindowRig& m) {
     m.rig.settings.write(tariff);
     m.rig.clock.set("17.12.2026", "20:00:00");
     m.rig.goOnline();
-    ASSERT_EQ(m.rig.state.EntryOpen, 1);
-    m.rig.state.TimeLimitOn = 1;
-    m.rig.program.AboutBox1.TimeLimitHours = 20;
-    m.rig.state.TrafficLimitOn = 1;
-    m.rig.program.AboutBox3.TrafficLimitMByte = 4096;
+    ASSERT_EQ(m.rig.state.entryOpen, 1);
+    m.rig.limits.time.on = true;
+    m.rig.program.timeLimitDialog.limit().value = 20;
+    m.rig.limits.traffic.on = true;
+    m.rig.program.trafficLimitDialog.limit().value = 4096;
     m.rig.clock.set("17.12.2026", "21:15:00");
     m.rig.tick();
-    m.rig.state.ClockHours = 1;
-    m.rig.state.ClockMinutes = 15;
-    m.rig.state.TrafficTotal = 1.25L * 1024 * 1024;
+    m.rig.state.clockHours = 1;
+    m.rig.state.clockMinutes = 15;
+    m.rig.state.trafficTotal = 1.25L * 1024 * 1024;
 }
 
 double todaysBar(QWidget& window, int chartIndex) {
@@ -436,8 +436,8 @@ TEST(UsageWindow, an_open_window_follows_the_connection_under_way_every_ten_seco
     EXPECT_DOUBLE_EQ(todaysBar(*window, 1), 0.0);
 
     m.rig.connection.dialConnections = 1;
-    ASSERT_TRUE(waitUntil(3000, [&] { return m.rig.state.EntryOpen == 1; }));
-    m.rig.state.TrafficTotal = 300.0L * 1024;
+    ASSERT_TRUE(waitUntil(3000, [&] { return m.rig.state.entryOpen; }));
+    m.rig.state.trafficTotal = 300.0L * 1024;
     m.rig.clock.set("17.12.2026", "20:00:10");
     // The rig's limit of 4096 MByte puts the axis in GByte.
     const auto shows = [&](double mbyte) {
@@ -446,7 +446,7 @@ TEST(UsageWindow, an_open_window_follows_the_connection_under_way_every_ten_seco
     EXPECT_TRUE(waitUntil(3000, [&] { return shows(300); })) << todaysBar(*window, 1);
 
     // Within the same ten seconds the window keeps what it shows.
-    m.rig.state.TrafficTotal = 400.0L * 1024;
+    m.rig.state.trafficTotal = 400.0L * 1024;
     m.rig.clock.set("17.12.2026", "20:00:19");
     EXPECT_FALSE(waitUntil(2500, [&] { return shows(400); }));
     m.rig.clock.set("17.12.2026", "20:00:20");
@@ -470,11 +470,11 @@ TEST(UsageWindow, the_traffic_axis_turns_to_gbyte_at_one_gbyte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.traffic + std::string(" ") + std::to_string(c.limitMByte));
         UsageWindowRig m;
-        m.rig.state.DateText = "31.12.2026";  // the estimate is what is used
-        m.rig.form.Memo1.assign(
+        m.rig.state.dateText = "31.12.2026";  // the estimate is what is used
+        m.rig.form.logLines.assign(
             {std::string("31.12.2026   08:00:00   09:00:00   01:00 ") + c.traffic});
-        m.rig.state.TrafficLimitOn = c.limitMByte > 0 ? 1 : 0;
-        m.rig.program.AboutBox3.TrafficLimitMByte = c.limitMByte;
+        m.rig.limits.traffic.on = c.limitMByte > 0 ? 1 : 0;
+        m.rig.program.trafficLimitDialog.limit().value = c.limitMByte;
         const ui::UsageWindowData data = ui::usageWindowDataOf(m.rig.program, m.guard);
         EXPECT_EQ(data.traffic.unit.toStdString(), c.unit);
         EXPECT_NEAR(data.traffic.perDay.back(), c.bar, 1e-9);
@@ -483,7 +483,7 @@ TEST(UsageWindow, the_traffic_axis_turns_to_gbyte_at_one_gbyte) {
 
 TEST(UsageWindow, an_earlier_period_is_drawn_against_the_limit) {
     UsageWindowRig m;
-    m.rig.form.Memo1.add("20.11.2026   08:00:00   09:00:00   01:00 10.00 MByte");
+    m.rig.form.logLines.add("20.11.2026   08:00:00   09:00:00   01:00 10.00 MByte");
     ui::showUsageWindow(m.rig.program, m.guard, &m.window_);
     auto* choice = m.window()->findChild<QComboBox*>(QStringLiteral("Zeitraum"));
     ASSERT_EQ(choice->itemText(1).toStdString(), "November 2026");
@@ -523,16 +523,16 @@ TEST(UsageWindow, DISABLED_screenshot) {
                 if (m < 2 || day <= 17) lines.emplace_back(line);
             }
         }
-        rig.form.Memo1.assign(lines);
+        rig.form.logLines.assign(lines);
     };
     const Picture pictures[] = {
         {"statistik.png", [](UsageWindowRig&) {}},
-        {"statistik-leer.png", [](UsageWindowRig& m) { m.rig.form.Memo1.clear(); }},
+        {"statistik-leer.png", [](UsageWindowRig& m) { m.rig.form.logLines.clear(); }},
         {"statistik-monate.png", threeMonths},
         {"statistik-zeitraum.png",
          [&](UsageWindowRig& m) {
              threeMonths(m);
-             m.rig.state.BillingDay = 15;
+             m.rig.state.billingDay = 15;
          },
          1},
         {"statistik-verbindung.png", [](UsageWindowRig& m) { connectAt2000(m); }},

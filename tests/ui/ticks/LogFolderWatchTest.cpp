@@ -42,16 +42,17 @@ struct WaitingEntry {
         closeBoxes.start(10);
         live.start();
         runEventLoopFor(milliseconds(50));
-        live.form.Edit1.setText(log);
-        live.form.CheckBox1.setChecked(true);
+        live.form.logFileName.setText(log);
+        live.form.autoSave.setChecked(true);
         live.setDialConnections(1);
-        EXPECT_TRUE(runEventLoopUntil([&] { return live.form.Label1.text() == "Online"; },
+        EXPECT_TRUE(runEventLoopUntil([&] { return live.form.connectionState.text() == "Online"; },
                                       milliseconds(2000)));
         clock.advance(3);
         live.setDialConnections(0);
-        EXPECT_TRUE(runEventLoopUntil(
-            [&] { return live.form1.nextSaveRetry() && openBoxes().empty(); }, milliseconds(2000)));
-        failedAt = *live.form1.nextSaveRetry() - TForm1::kFirstSaveRetry;
+        EXPECT_TRUE(
+            runEventLoopUntil([&] { return live.tracker.nextSaveRetry() && openBoxes().empty(); },
+                              milliseconds(2000)));
+        failedAt = *live.tracker.nextSaveRetry() - Tracker::kFirstSaveRetry;
         live.timers.windowShown(false);
         runEventLoopFor(milliseconds(50));
         EXPECT_TRUE(live.timers.resting());
@@ -60,7 +61,7 @@ struct WaitingEntry {
     }
     ~WaitingEntry() { closeBoxes.stop(); }
 
-    [[nodiscard]] unsigned ticks() const { return live.form1.ticksStarted(); }
+    [[nodiscard]] unsigned ticks() const { return live.tracker.ticksStarted(); }
     // Whether doing this wakes the resting program within half a second, well inside the
     // rest's own end (the back-off's 5 seconds, reckoned again at each tick).
     bool wakes(const std::function<void()>& act) {
@@ -74,7 +75,7 @@ struct WaitingEntry {
     const std::string log = folder + "/monat.log";
     FakeClock clock;
     LiveProgram live{clock};
-    ui::LogFolderWatch watch{live.timers, live.form1};
+    ui::LogFolderWatch watch{live.timers, live.tracker};
     QTimer closeBoxes;
     std::int64_t failedAt = 0;
 };
@@ -87,11 +88,11 @@ TEST(LogFolderWatch, the_folder_made_again_saves_the_waiting_entry_at_once_then_
     const unsigned before = w.ticks();
     std::filesystem::create_directory(w.folder);
     ASSERT_TRUE(
-        runEventLoopUntil([&] { return !w.live.form1.nextSaveRetry(); }, milliseconds(2000)))
+        runEventLoopUntil([&] { return !w.live.tracker.nextSaveRetry(); }, milliseconds(2000)))
         << "the entry still waits";
     EXPECT_EQ(w.ticks(), before + 1) << "the folder's change woke one tick";
-    ASSERT_EQ(w.live.form.Memo1.size(), 1u);
-    EXPECT_EQ(decodedLog(w.log), w.live.form.Memo1.items());
+    ASSERT_EQ(w.live.form.logLines.size(), 1u);
+    EXPECT_EQ(decodedLog(w.log), w.live.form.logLines.items());
     EXPECT_EQ(w.live.settings.value("warten"), "");
     EXPECT_EQ(w.live.ui.texts.size(), 1u);
 
@@ -108,14 +109,14 @@ TEST(LogFolderWatch, the_programs_own_copies_wake_nothing_and_other_names_start_
     const std::string ownCopy = w.dir.file(".monat.log.neu-123");
     EXPECT_FALSE(w.wakes([&] { touch(ownCopy); })) << "made";
     EXPECT_FALSE(w.wakes([&] { std::filesystem::remove(ownCopy); })) << "removed";
-    EXPECT_EQ(*w.live.form1.nextSaveRetry() - w.failedAt, TForm1::kFirstSaveRetry)
+    EXPECT_EQ(*w.live.tracker.nextSaveRetry() - w.failedAt, Tracker::kFirstSaveRetry)
         << "no try was made";
 
     const std::string other = w.dir.file(".monat.log.alt");
     EXPECT_TRUE(w.wakes([&] { touch(other); })) << "made";
-    EXPECT_EQ(*w.live.form1.nextSaveRetry() - w.failedAt, 2 * TForm1::kFirstSaveRetry);
+    EXPECT_EQ(*w.live.tracker.nextSaveRetry() - w.failedAt, 2 * Tracker::kFirstSaveRetry);
     EXPECT_TRUE(w.wakes([&] { std::filesystem::remove(other); })) << "removed";
-    EXPECT_EQ(*w.live.form1.nextSaveRetry() - w.failedAt, 4 * TForm1::kFirstSaveRetry);
+    EXPECT_EQ(*w.live.tracker.nextSaveRetry() - w.failedAt, 4 * Tracker::kFirstSaveRetry);
     EXPECT_EQ(w.live.ui.texts.size(), 1u) << "a try that fails again shows no box";
 }
 

@@ -72,13 +72,13 @@ TEST(Rest, hidden_and_offline_no_timer_runs_until_something_wakes_the_tick) {
     EXPECT_TRUE(p.window.timers().resting());
 
     // The clock's texts go stale at rest: the window shown shows this second's at once.
-    const std::string stale = p.program.Form1.form.Label15.text();
+    const std::string stale = p.program.tracker.form.timeOfDay.text();
     runEventLoopFor(milliseconds(1100));
     before = p.ticks();
     p.window.show();
     EXPECT_FALSE(p.window.timers().resting());
     EXPECT_TRUE(runEventLoopUntil([&] { return p.ticks() > before; }, milliseconds(200)));
-    EXPECT_NE(p.program.Form1.form.Label15.text(), stale);
+    EXPECT_NE(p.program.tracker.form.timeOfDay.text(), stale);
     before = p.ticks();
     runEventLoopFor(milliseconds(2100));
     EXPECT_GE(p.ticks(), before + 2) << "the seconds run again";
@@ -90,7 +90,7 @@ TEST(Rest, online_and_hidden_the_sample_stays_in_the_seconds_wake_up_after_a_lat
     HiddenOnline online;
     WiredProgram& p = online.program;
     runEventLoopFor(milliseconds(100));
-    ASSERT_EQ(p.program.Form1.form.Label1.text(), "Online");
+    ASSERT_EQ(p.program.tracker.form.connectionState.text(), "Online");
     EXPECT_FALSE(p.window.timers().resting());
 
     std::vector<int> atSecond, shortlyAfter;
@@ -123,8 +123,9 @@ TEST(Rest, a_journal_end_that_met_the_file_open_elsewhere_is_written_at_rest) {
     WiredProgram& p = online.program;
     SettingsFolder& folder = online.folder;
     FakeConnection& connection = online.connection;
-    ASSERT_TRUE(runEventLoopUntil([&] { return p.program.Form1.form.Label1.text() == "Online"; },
-                                  milliseconds(2000)));
+    ASSERT_TRUE(
+        runEventLoopUntil([&] { return p.program.tracker.form.connectionState.text() == "Online"; },
+                          milliseconds(2000)));
     const auto journal = [&] {
         std::ifstream file(folder.path);
         std::string line, value;
@@ -152,7 +153,7 @@ struct RestingLive {
         runEventLoopFor(milliseconds(50));
         live.timers.windowShown(false);
     }
-    [[nodiscard]] unsigned ticks() const { return live.form1.ticksStarted(); }
+    [[nodiscard]] unsigned ticks() const { return live.tracker.ticksStarted(); }
 
     FakeClock clock;
     LiveProgram live{clock};
@@ -171,7 +172,7 @@ TEST(Rest, the_next_day_is_met_at_rest) {
     p.clock.set("01.01.2027", "00:00:00");  // the clock moves on as the alarm waits
     ASSERT_TRUE(runEventLoopUntil([&] { return p.ticks() > before; }, milliseconds(3500)));
     EXPECT_GE(msNow(), ends - 1) << "not before midnight";
-    EXPECT_EQ(p.live.state.DateText, "01.01.2027");
+    EXPECT_EQ(p.live.state.dateText, "01.01.2027");
     EXPECT_EQ(seconds, 1) << "the limits and the tray's texts looked at the new day";
     EXPECT_TRUE(p.live.timers.resting());
     EXPECT_NEAR(p.live.timers.restEndsAt() - msNow(), 86400 * 1000, 1010);

@@ -137,7 +137,7 @@ TEST(TickWakeUps, a_hand_edit_of_the_settings_file_and_a_typed_edit_each_cause_o
 
     EXPECT_TRUE(
         actCausesATick(p, [&] { std::ofstream(folder.path, std::ios::app) << "zeit-aktiv=1\n"; }));
-    EXPECT_EQ(p.program.Form1.state.TimeLimitOn, 1) << "the tick read the edited file";
+    EXPECT_EQ(p.program.tracker.watch.limits().time.on, 1) << "the tick read the edited file";
 
     auto* edit1 = p.window.findChild<QLineEdit*>("Edit1");
     ASSERT_NE(edit1, nullptr);
@@ -147,7 +147,7 @@ TEST(TickWakeUps, a_hand_edit_of_the_settings_file_and_a_typed_edit_each_cause_o
         QTest::keyClicks(edit1, "monat.log");
     }));
     EXPECT_EQ(p.ticks(), before + 1) << "nine keys before the loop ran again are one tick";
-    EXPECT_EQ(p.program.Form1.state.LogFileName, "monat.log");
+    EXPECT_EQ(p.program.tracker.state.logFileName, "monat.log");
 }
 
 // A tun device stands in for a dial-up link. Its coming up and going down each wake
@@ -164,21 +164,21 @@ TEST(TickWakeUps, a_link_going_up_or_down_causes_a_tick_and_the_own_journal_writ
     WiredProgram p(folder.path, connection,
                    {[&connection] { return connection.linkEventSocket(); },
                     [&connection] { connection.takeLinkEvents(); }});
-    const TForm1& form1 = p.program.Form1;
+    const Tracker& tracker = p.program.tracker;
     runEventLoopFor(std::chrono::milliseconds(100));
     std::optional<NetnsTun> dial;
     dial.emplace("dial0");
     runEventLoopFor(std::chrono::milliseconds(100));
 
     EXPECT_TRUE(actCausesATick(p, [&] { dial->up(); }));
-    EXPECT_EQ(form1.form.Label1.text(), "Online");
+    EXPECT_EQ(tracker.form.connectionState.text(), "Online");
     runEventLoopFor(std::chrono::milliseconds(500));  // the kernel's late word on the new link
     EXPECT_EQ(ticksOverTwoSeconds(p), 2u);
     EXPECT_GT(p.settings.read("tz").size(), 22u) << "the journal is written while online";
 
     EXPECT_TRUE(actCausesATick(p, [&] { dial.reset(); }));
-    EXPECT_EQ(form1.form.Label1.text(), "Offline");
-    EXPECT_EQ(form1.form.Memo1.size(), 1u);
+    EXPECT_EQ(tracker.form.connectionState.text(), "Offline");
+    EXPECT_EQ(tracker.form.logLines.size(), 1u);
 }
 
 }  // namespace

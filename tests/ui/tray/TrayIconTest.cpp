@@ -111,9 +111,9 @@ struct ManualTime {
 };
 
 TEST(TrayIcon, follows_the_state_clock_and_traffic_of_the_connection) {
-    MainForm form;
+    MainWindowFields form;
     QLabel clock;
-    ui::bind(&clock, form.Label20);
+    ui::bind(&clock, form.onlineTime);
     ManualTime time;
     ui::TrayIcon tray(nullptr, time.reader());
     tray.follow(form);
@@ -125,13 +125,13 @@ TEST(TrayIcon, follows_the_state_clock_and_traffic_of_the_connection) {
         bool online;
     } cases[] = {{"Online", true}, {"Proxyserver", true}, {"Offline", false}, {"Online", true}};
     for (const auto& c : cases) {
-        form.Label1.setText(c.state);
+        form.connectionState.setText(c.state);
         EXPECT_EQ(tray.showsOnline(), c.online) << c.state;
     }
     time.now += ui::TrayIcon::kFiguresEvery;
-    form.Label20.setText("01:02:03");
+    form.onlineTime.setText("01:02:03");
     time.now += ui::TrayIcon::kFiguresEvery;
-    form.Label26.setText("12.50 MByte");
+    form.trafficText.setText("12.50 MByte");
     EXPECT_EQ(tray.toolTip(),
               "Minzaro\nStatus: Online\nOnline Zeit: 01:02:03\nTraffic ca.: 12.50 MByte");
     EXPECT_EQ(clock.text(), "01:02:03") << "the window's own label still follows its field";
@@ -140,7 +140,7 @@ TEST(TrayIcon, follows_the_state_clock_and_traffic_of_the_connection) {
 // Each tooltip sent wakes the panel and the session bus: a state's change goes at once,
 // the figures of a running connection at most every ten seconds.
 TEST(TrayIcon, the_tooltip_changes_with_the_state_at_once_and_with_the_figures_every_ten_seconds) {
-    MainForm form;
+    MainWindowFields form;
     ManualTime time;
     ui::TrayIcon tray(nullptr, time.reader());
     tray.follow(form);
@@ -151,27 +151,27 @@ TEST(TrayIcon, the_tooltip_changes_with_the_state_at_once_and_with_the_figures_e
         return changed;
     };
 
-    form.Label1.setText("Online");
+    form.connectionState.setText("Online");
     EXPECT_TRUE(changes()) << "a connection up shows at once";
     for (int s = 1; s < 10; ++s) {
         time.now += std::chrono::seconds(1);
-        form.Label20.setText("00:00:0" + std::to_string(s));
-        form.Label26.setText(std::to_string(s) + " KByte");
+        form.onlineTime.setText("00:00:0" + std::to_string(s));
+        form.trafficText.setText(std::to_string(s) + " KByte");
         EXPECT_FALSE(changes()) << "second " << s;
     }
     time.now += std::chrono::seconds(1);
-    form.Label20.setText("00:00:10");
+    form.onlineTime.setText("00:00:10");
     EXPECT_TRUE(changes());
     EXPECT_EQ(tray.toolTip(),
               "Minzaro\nStatus: Online\nOnline Zeit: 00:00:10\nTraffic ca.: 9 KByte");
     time.now += std::chrono::seconds(1);
-    form.Label20.setText("00:00:11");
+    form.onlineTime.setText("00:00:11");
     tray.setBudgetText("Tagesbudget: 1:00 h");
     EXPECT_TRUE(changes()) << "a budget line coming is a change of the state";
     time.now += std::chrono::seconds(1);
     tray.setBudgetText("Tagesbudget: 0:59 h");
     EXPECT_FALSE(changes()) << "the budget's figure is a figure";
-    form.Label1.setText("Offline");
+    form.connectionState.setText("Offline");
     EXPECT_TRUE(changes()) << "a connection down shows at once";
     EXPECT_EQ(tray.toolTip(), "Minzaro\nStatus: Offline\nTagesbudget: 0:59 h");
 }

@@ -12,21 +12,21 @@
 #include "limits/TimeLimitDialog.h"
 #include "tracking/HandlerGuard.h"
 #include "ui/LiveProgram.h"
-#include "ui/windows/QtUserInterface.h"
 #include "ui/windows/BillingWindow.h"
+#include "ui/windows/QtUserInterface.h"
 
 namespace minzaro::test {
 
 // The exact count is the user's choice in "Abrechnung": ticked and confirmed it is
 // stored, and "Abrechen" puts back what was stored.
-TEST(Unit7, the_exact_count_box_stores_genau_only_once_ticked_and_confirmed) {
+TEST(BillingWindow, the_exact_count_box_stores_genau_only_once_ticked_and_confirmed) {
     FakeSettings settings;
     FakeUserInterface ui;
     TrackerState state;
     BillingDialog model(settings, ui, state);
-    model.Timer1Timer();
+    model.timerStep();
     HandlerGuard guard(ui);
-    ui::Unit7 dialog(model, guard);
+    ui::BillingWindow dialog(model, guard);
     auto* exact = dialog.findChild<QCheckBox*>(QStringLiteral("ExactCount"));
     ASSERT_NE(exact, nullptr);
     EXPECT_EQ(exact->text(), QStringLiteral("Traffic genau zählen (1 KByte = 1024 Bytes)"));
@@ -56,19 +56,19 @@ TEST(Unit7, the_exact_count_box_stores_genau_only_once_ticked_and_confirmed) {
 
 // A user opens "Abrechnung" from the menu, ticks the hang-up switch and presses OK; the
 // limit watch's flag (read through the time dialog) follows at the next tick.
-TEST(Unit7Window, the_hang_up_switch_reaches_the_limit_watch) {
+TEST(BillingWindow, the_hang_up_switch_reaches_the_limit_watch) {
     FakeSettings settings;
     settings.values = {{"stunden", "10"}, {"schalter1", "1"}};
     ui::QtUserInterface ui;
     HandlerGuard guard{ui};
     TrackerState state;
     BillingDialog model{settings, ui, state};
-    ui::Unit7 window{model, guard};
+    ui::BillingWindow window{model, guard};
     ui.registerDialog(model, &window);
-    TAboutBox1 timeDialog{settings, ui};
-    model.Timer1Timer();
-    timeDialog.Timer1Timer();
-    ASSERT_EQ(timeDialog.HangUpOnLimit, 0);
+    TimeLimitDialog timeDialog{settings, ui};
+    model.timerStep();
+    timeDialog.timerStep();
+    ASSERT_EQ(timeDialog.limits().hangUp, 0);
 
     auto* box = window.findChild<QCheckBox*>(QStringLiteral("HangUpAtLimit"));
     ASSERT_NE(box, nullptr);
@@ -83,15 +83,15 @@ TEST(Unit7Window, the_hang_up_switch_reaches_the_limit_watch) {
                   window.findChild<QAbstractButton*>(QStringLiteral("OKButton"))->click();
                   clicked = true;
               });
-    QTimer::singleShot(0, [&] { Abrechnung1Click(model, ui); });
+    QTimer::singleShot(0, [&] { showBillingDialog(model, ui); });
     ASSERT_TRUE(user.run(std::chrono::seconds(5)));
     ASSERT_TRUE(clicked);
     static_cast<void>(
         runEventLoopUntil([&] { return !window.isVisible(); }, std::chrono::seconds(2)));
 
     EXPECT_EQ(settings.value("schalter2"), "1");
-    timeDialog.Timer1Timer();
-    EXPECT_EQ(timeDialog.HangUpOnLimit, 1);
+    timeDialog.timerStep();
+    EXPECT_EQ(timeDialog.limits().hangUp, 1);
 
     // A hand edit switches it off again: the dialog shows that when it opens next.
     settings.values["schalter2"] = "0";
@@ -102,7 +102,7 @@ TEST(Unit7Window, the_hang_up_switch_reaches_the_limit_watch) {
                    shownOff = !box->isChecked();
                    window.findChild<QAbstractButton*>(QStringLiteral("OKButton"))->click();
                });
-    QTimer::singleShot(0, [&] { Abrechnung1Click(model, ui); });
+    QTimer::singleShot(0, [&] { showBillingDialog(model, ui); });
     ASSERT_TRUE(again.run(std::chrono::seconds(5)));
     EXPECT_TRUE(shownOff);
     EXPECT_EQ(settings.value("schalter2"), "0");
@@ -110,7 +110,7 @@ TEST(Unit7Window, the_hang_up_switch_reaches_the_limit_watch) {
 
 // Leaves a picture of the dialog where MINZARO_SCREENSHOT says, for the documentation:
 // scripts/screenshot-abrechnung.sh runs it under Xvfb.
-TEST(Unit7, DISABLED_screenshot) {
+TEST(BillingWindow, DISABLED_screenshot) {
     const QString path = qEnvironmentVariable("MINZARO_SCREENSHOT");
     if (path.isEmpty()) GTEST_SKIP() << "MINZARO_SCREENSHOT names no file";
     FakeSettings settings;
@@ -118,9 +118,9 @@ TEST(Unit7, DISABLED_screenshot) {
     FakeUserInterface ui;
     TrackerState state;
     BillingDialog model(settings, ui, state);
-    model.Timer1Timer();
+    model.timerStep();
     HandlerGuard guard(ui);
-    ui::Unit7 dialog(model, guard);
+    ui::BillingWindow dialog(model, guard);
     dialog.show();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();

@@ -164,7 +164,7 @@ TEST(ConnectionsDialog, DISABLED_screenshot) {
                         {"enx0a5b3c", "Ethernet", false, false, true}};
     r.settings.values = {{"dfue", "usb* enx0a5b3c"}, {"messen", ""}};
     ui::ConnectionsDialog dialog(r.choice, r.guard);
-    r.choice.FormShow();
+    r.choice.readRows();
     dialog.show();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();

@@ -10,9 +10,9 @@
 #include "fakes/Rig.h"
 #include "tariffs/TariffDialog.h"
 #include "ui/windows/Bind.h"
-#include "ui/windows/TimeLimitWindow.h"
-#include "ui/windows/TariffWindow.h"
 #include "ui/windows/MainWindow.h"
+#include "ui/windows/TariffWindow.h"
+#include "ui/windows/TimeLimitWindow.h"
 
 namespace minzaro::test {
 
@@ -50,17 +50,17 @@ TEST(FieldViews, a_closed_dialog_leaves_its_model_free_to_change) {
     FakeSettings settings;
     FakeUserInterface ui;
     HandlerGuard guard{ui};
-    TAboutBox1 time{settings, ui};
-    TAboutBox2 tariffs{settings, ui};
-    { const ui::Unit4 view(time, guard); }
-    { const ui::Unit5 view(tariffs, guard); }
-    time.Edit1.setText("5");
-    time.CheckBox1.setChecked(true);
-    tariffs.Edit1.setText("08:00");
-    tariffs.CheckBox4.setChecked(true);
-    for (const CheckField* field : {&time.CheckBox1, &time.CheckBox2, &tariffs.CheckBox4})
+    TimeLimitDialog time{settings, ui};
+    TariffDialog tariffs{settings, ui};
+    { const ui::TimeLimitWindow view(time, guard); }
+    { const ui::TariffWindow view(tariffs, guard); }
+    time.limitBox.setText("5");
+    time.functionBox.setChecked(true);
+    tariffs.fromEdit(0).setText("08:00");
+    tariffs.weekdayBox(0, 0).setChecked(true);
+    for (const CheckField* field : {&time.functionBox, &time.hangUpBox, &tariffs.weekdayBox(0, 0)})
         EXPECT_EQ(field->viewChanged.listenerCount(), 0u);
-    for (const TextField* field : {&time.Edit1, &tariffs.Edit1, &tariffs.Edit9})
+    for (const TextField* field : {&time.limitBox, &tariffs.fromEdit(0), &tariffs.priceEdit(2)})
         EXPECT_EQ(field->viewChanged.listenerCount(), 0u);
 }
 
@@ -71,18 +71,20 @@ TEST(FieldViews, the_tracker_runs_on_after_the_main_window_is_gone) {
     HandlerGuard guard{rig.ui};
     {
         const ui::MainWindow window{rig.program, guard};
-        EXPECT_EQ(rig.form.Label1.viewChanged.listenerCount(), 2u) << "its label and the tray";
+        EXPECT_EQ(rig.form.connectionState.viewChanged.listenerCount(), 2u)
+            << "its label and the tray";
     }
     rig.goOnline();
     rig.second();
     rig.goOffline();
-    rig.form.Edit4.setText("120");
-    rig.form.StatusBar1.setPanel(1, "Traffic-Funktion ist An");
+    rig.form.startDelay.setText("120");
+    rig.form.statusBar.setPanel(1, "Traffic-Funktion ist An");
     for (const TextField* field :
-         {&rig.form.Label1, &rig.form.Label20, &rig.form.Label26, &rig.form.Edit3, &rig.form.Edit4})
+         {&rig.form.connectionState, &rig.form.onlineTime, &rig.form.trafficText,
+          &rig.form.openEntry, &rig.form.startDelay})
         EXPECT_EQ(field->viewChanged.listenerCount(), 0u);
-    EXPECT_EQ(rig.form.ListView1.viewChanged.listenerCount(), 0u);
-    EXPECT_EQ(rig.form.StatusBar1.viewChanged.listenerCount(), 0u);
+    EXPECT_EQ(rig.form.logRows.viewChanged.listenerCount(), 0u);
+    EXPECT_EQ(rig.form.statusBar.viewChanged.listenerCount(), 0u);
 }
 
 // The delay box lets the user type two digits but shows a longer delay that the
@@ -93,9 +95,9 @@ TEST(FieldViews, the_delay_box_shows_a_long_delay_set_by_the_program_whole) {
     const ui::MainWindow window{rig.program, guard};
     auto* edit4 = window.findChild<QLineEdit*>(QStringLiteral("Edit4"));
     ASSERT_NE(edit4, nullptr);
-    rig.form.Edit4.setText("120");
+    rig.form.startDelay.setText("120");
     EXPECT_EQ(edit4->text(), "120");
-    rig.form.Edit4.setText("5");
+    rig.form.startDelay.setText("5");
     EXPECT_EQ(edit4->maxLength(), 2);
 }
 

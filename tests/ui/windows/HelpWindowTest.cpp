@@ -16,8 +16,8 @@
 #include "fakes/SettingsFolder.h"
 #include "ui/LiveProgram.h"
 #include "ui/WiredProgram.h"
-#include "ui/windows/HelpWindow.h"
 #include "ui/windows/GenericDialog.h"
+#include "ui/windows/HelpWindow.h"
 
 namespace minzaro::test {
 namespace {
@@ -63,8 +63,8 @@ constexpr const char* kAddedQuotes[] = {"\"Traffic genau zählen (1 KByte = 1024
                                         "\"Bei Erreichen eines Limits die", "Verbindung trennen\"",
                                         "\"minzaro --bericht\""};
 
-TEST(Unit2Window, shows_the_help_text_line_below_line_with_bold_headings_and_nothing_cut) {
-    ui::Unit2 help;
+TEST(HelpWindow, shows_the_help_text_line_below_line_with_bold_headings_and_nothing_cut) {
+    ui::HelpWindow help;
     EXPECT_EQ(help.windowTitle(), "Help");
 
     std::vector<const QLabel*> lines;
@@ -122,8 +122,8 @@ TEST(Unit2Window, shows_the_help_text_line_below_line_with_bold_headings_and_not
     }
 }
 
-TEST(Unit2Window, ok_closes_the_page) {
-    ui::Unit2 help;
+TEST(HelpWindow, ok_closes_the_page) {
+    ui::HelpWindow help;
     QTimer::singleShot(0, [&] {
         auto* shown = QApplication::activeModalWidget();
         if (shown != &help) return help.done(-1);
@@ -134,7 +134,7 @@ TEST(Unit2Window, ok_closes_the_page) {
 
 // The page is built when the menu first asks for it; the program's ticks go on while
 // it is open, and a second ask shows the same page.
-TEST(Unit2Window, the_help_menu_builds_the_page_at_the_first_ask_and_ticks_go_on_under_it) {
+TEST(HelpWindow, the_help_menu_builds_the_page_at_the_first_ask_and_ticks_go_on_under_it) {
     SettingsFolder folder;
     FakeConnection connection;
     WiredProgram p(folder.path, connection, kNoLinkEvents);
@@ -156,11 +156,11 @@ TEST(Unit2Window, the_help_menu_builds_the_page_at_the_first_ask_and_ticks_go_on
         QTimer::singleShot(0, help, &QAction::trigger);
         EXPECT_TRUE(user.run(std::chrono::seconds(6))) << "ask " << ask;
     }
-    EXPECT_EQ(p.window.findChildren<ui::Unit2*>().size(), 1u);
+    EXPECT_EQ(p.window.findChildren<ui::HelpWindow*>().size(), 1u);
 }
 
-TEST(Unit3Window, generic_dialog_has_its_caption_and_two_buttons) {
-    ui::Unit3 dialog;
+TEST(GenericDialog, generic_dialog_has_its_caption_and_two_buttons) {
+    ui::GenericDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Dialog");
     QStringList captions;
     for (const auto* b : dialog.findChildren<QPushButton*>())

@@ -53,7 +53,7 @@ struct LiveBoxesRig : FakeDevices<RecordingUserInterface> {
 
     void tick() {
         program.dialogTimers();
-        program.Form1.Timer1Timer();
+        program.tracker.tick();
     }
     // A connection of a minute that ends in the list, with no file named.
     void connectionOfAMinute() {
@@ -64,7 +64,7 @@ struct LiveBoxesRig : FakeDevices<RecordingUserInterface> {
         for (int i = 0; i < 60; ++i) {
             clock.advance(1);
             tick();
-            program.Form1.Timer2Timer();
+            program.tracker.everySecond();
         }
         connection.dialConnections = 0;
         tick();
@@ -96,8 +96,8 @@ QImage rendered(QWidget& widget, QWidget::RenderFlags flags) {
 // touches the top line, as the original's layout places it.)
 TEST(MainWindow, the_labels_leave_the_group_box_frames_whole) {
     MainWindowRig m;
-    m.rig.form.Label1.setText("Proxyserver");
-    m.rig.form.Label28.setText("1234.56 KByte/s");
+    m.rig.form.connectionState.setText("Proxyserver");
+    m.rig.form.speed.setText("1234.56 KByte/s");
     m.window.show();
     const auto boxes = m.window.findChildren<QGroupBox*>();
     ASSERT_FALSE(boxes.empty());
@@ -169,14 +169,14 @@ TEST(MainWindow, a_changed_figure_repaints_itself_alone_and_looks_the_same) {
         QTest::qWait(100);
         const struct {
             const char* group;
-            TextField MainForm::*field;
+            TextField MainWindowFields::*field;
             const char* text;
         } changes[] = {
-            {"Online-Status", &MainForm::Label20, "01:02:03"},
-            {"Online-Status", &MainForm::Label26, "1.50 MByte"},
-            {"Online-Status", &MainForm::Label28, "97.66 KByte/s"},
-            {"Zeit", &MainForm::Label15, "12:34:56"},
-            {"Einstellungen", &MainForm::Edit4, "29"},
+            {"Online-Status", &MainWindowFields::onlineTime, "01:02:03"},
+            {"Online-Status", &MainWindowFields::trafficText, "1.50 MByte"},
+            {"Online-Status", &MainWindowFields::speed, "97.66 KByte/s"},
+            {"Zeit", &MainWindowFields::timeOfDay, "12:34:56"},
+            {"Einstellungen", &MainWindowFields::startDelay, "29"},
         };
         for (const auto& change : changes) {
             SCOPED_TRACE(change.text);
@@ -200,7 +200,7 @@ TEST(MainWindow, a_changed_figure_repaints_itself_alone_and_looks_the_same) {
 
         // A window never shown draws its controls as Qt does, over what lies beneath.
         MainWindowRig fresh;
-        fresh.rig.form.Label14.setText(m.rig.form.Label14.text());
+        fresh.rig.form.date.setText(m.rig.form.date.text());
         for (const auto& change : changes)
             (fresh.rig.form.*change.field).setText(change.text);
         const auto flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
@@ -219,7 +219,7 @@ TEST(MainWindow, a_changed_figure_repaints_itself_alone_and_looks_the_same) {
 // the tick has run.
 TEST(MainWindow, a_seconds_figures_are_painted_after_the_tick_it_asked_for) {
     MainWindowRig m;
-    m.rig.form.Label20.setText("00:00:01");
+    m.rig.form.onlineTime.setText("00:00:01");
     m.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.window));
     QTest::qWait(100);
@@ -240,7 +240,7 @@ TEST(MainWindow, a_seconds_figures_are_painted_after_the_tick_it_asked_for) {
     online->installEventFilter(&record);
     QTimer::singleShot(0, &m.window, [&] {
         tickRan = false;
-        m.rig.form.Label20.setText("00:00:02");
+        m.rig.form.onlineTime.setText("00:00:02");
         m.window.timers().requestTick();
     });
     QTest::qWait(100);
@@ -274,14 +274,14 @@ TEST(MainWindow, labels_follow_the_model_and_typing_runs_the_change_handler) {
     auto* edit1 = m.window.findChild<QLineEdit*>("Edit1");
     ASSERT_NE(edit1, nullptr);
     QTest::keyClicks(edit1, "log.txt");
-    EXPECT_EQ(m.rig.state.LogFileName, "log.txt");
-    EXPECT_EQ(m.rig.state.SettingsDirty, 1);
+    EXPECT_EQ(m.rig.state.logFileName, "log.txt");
+    EXPECT_EQ(m.rig.state.settingsChanged, 1);
 
     auto* edit4 = m.window.findChild<QLineEdit*>("Edit4");
     edit4->clear();
-    m.rig.form.Edit4.setText("5");
+    m.rig.form.startDelay.setText("5");
     QTest::keyClicks(edit4, "123");
-    EXPECT_EQ(m.rig.form.Edit4.text().size(), 2u) << "typing stops after two characters";
+    EXPECT_EQ(m.rig.form.startDelay.text().size(), 2u) << "typing stops after two characters";
 }
 
 TEST(MainWindow, refuses_to_close_while_online) {
@@ -332,8 +332,8 @@ TEST(MainWindow, quitting_with_an_unsaved_connection_asks_whether_to_save_it) {
         TempDir dir{TempDir::asWorkingDirectory};
         LiveBoxesRig r;
         r.connectionOfAMinute();
-        ASSERT_EQ(r.program.Form1.form.Memo1.size(), 1u);
-        const std::string entry{r.program.Form1.form.Memo1.at(0)};
+        ASSERT_EQ(r.program.tracker.form.logLines.size(), 1u);
+        const std::string entry{r.program.tracker.form.logLines.at(0)};
 
         bool accepted = false;
         bool done = false;
@@ -367,7 +367,7 @@ TEST(MainWindow, quitting_with_an_unsaved_connection_asks_whether_to_save_it) {
         buttons.sort();
         EXPECT_EQ(buttons, (QStringList{"Abbrechen", "Ja", "Nein"}));
         EXPECT_EQ(accepted, c.closes);
-        EXPECT_EQ(r.program.Form1.form.Memo1.items(), std::vector<std::string>{entry});
+        EXPECT_EQ(r.program.tracker.form.logLines.items(), std::vector<std::string>{entry});
         EXPECT_TRUE(r.ui.texts.empty()) << r.ui.texts.front();
         const auto file = dir.path() / "monat.log";
         EXPECT_EQ(std::filesystem::exists(file), c.saved);
@@ -387,7 +387,7 @@ TEST(MainWindow, a_session_end_keeps_unsaved_connections_waiting_without_a_quest
     m.rig.goOnline();
     m.rig.second();
     m.rig.goOffline();
-    ASSERT_EQ(m.rig.form.Memo1.size(), 1u);
+    ASSERT_EQ(m.rig.form.logLines.size(), 1u);
     m.rig.goOnline();  // and a second connection is up when the session ends
 
     m.window.sessionEnds();
@@ -395,7 +395,7 @@ TEST(MainWindow, a_session_end_keeps_unsaved_connections_waiting_without_a_quest
     QApplication::sendEvent(&m.window, &close);
     EXPECT_TRUE(close.isAccepted());
     EXPECT_TRUE(m.rig.ui.boxes.empty()) << m.rig.ui.boxes.front().text;
-    EXPECT_EQ(m.rig.settings.values["warten"], m.rig.form.Memo1.at(0));
+    EXPECT_EQ(m.rig.settings.values["warten"], m.rig.form.logLines.at(0));
     EXPECT_NE(m.rig.settings.values["tz"], "-") << "the connection still up is in the journal";
     EXPECT_TRUE(QObject::disconnect(qApp, &QGuiApplication::commitDataRequest, &m.window, nullptr))
         << "the desktop's request before a logout reaches the window";
@@ -426,17 +426,17 @@ TEST(MainWindow, without_a_notification_area_minimizing_keeps_the_window_reachab
 // As a screen reader does: the box is ticked through its toggle action, not clicked.
 TEST(MainWindow, a_box_ticked_through_its_toggle_action_reaches_the_model) {
     MainWindowRig m;
-    m.rig.form.Edit1.setText("monat.log");
+    m.rig.form.logFileName.setText("monat.log");
     m.rig.tick();  // a file name enables the box
-    m.rig.state.SettingsDirty = 0;
+    m.rig.state.settingsChanged = false;
     auto* box = m.window.findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
     ASSERT_NE(box, nullptr);
     QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
         QAccessibleActionInterface::toggleAction());
-    EXPECT_TRUE(m.rig.form.CheckBox1.checked());
-    EXPECT_EQ(m.rig.state.SettingsDirty, 1) << "CheckBox1Click ran";
+    EXPECT_TRUE(m.rig.form.autoSave.checked());
+    EXPECT_EQ(m.rig.state.settingsChanged, 1) << "CheckBox1Click ran";
 
-    m.rig.form.CheckBox1.setChecked(false);
+    m.rig.form.autoSave.setChecked(false);
     EXPECT_FALSE(box->isChecked()) << "a change from code shows in the box";
 }
 
@@ -444,13 +444,13 @@ TEST(MainWindow, a_box_ticked_through_its_toggle_action_reaches_the_model) {
 // display; the exception never reaches Qt.
 TEST(MainWindow, a_failing_change_handler_under_an_edit_is_shown_not_thrown) {
     MainWindowRig m;
-    m.rig.form.Edit1.setText("monat.log");
-    m.rig.form.Edit4.onChange = [] { throw std::runtime_error("Verzögerung kaputt"); };
+    m.rig.form.logFileName.setText("monat.log");
+    m.rig.form.startDelay.onChange = [] { throw std::runtime_error("Verzögerung kaputt"); };
     auto* edit4 = m.window.findChild<QLineEdit*>("Edit4");
     edit4->selectAll();
     QTest::keyClicks(edit4, "45");
     EXPECT_EQ(m.rig.ui.texts(), std::vector<std::string>{"Verzögerung kaputt"});
-    EXPECT_EQ(m.rig.form.Edit4.text(), "45") << "the field takes the text before its handler";
+    EXPECT_EQ(m.rig.form.startDelay.text(), "45") << "the field takes the text before its handler";
 }
 
 // Where a line edit draws its text, as the edit itself reckons it.
@@ -494,23 +494,23 @@ TEST(MainWindow, no_text_is_cut_with_the_common_desktop_fonts) {
         QApplication::setFont(QFont(QString::fromLatin1(font.family), font.points));
         {
             MainWindowRig m;
-            MainForm& f = m.rig.form;
-            f.Label1.setText("Proxyserver");
-            f.Label20.setText("23:59:59");
-            f.Label26.setText("1023.99 MByte");
-            f.Label28.setText("1023.99 KByte/s");
-            f.Label14.setText("28.12.2026");
-            f.Label15.setText("23:59:59");
-            f.Label7.setText("10.25");
-            f.Label8.setText("(10.25)");
-            f.Label9.setText("999.99");
-            f.Label10.setText("1234.56");
-            f.Label33.setText("1023.99 MByte");
-            f.Edit1.setText("verbindungen.log");
-            f.Edit3.setText("28.12.2026   23:59:59");
+            MainWindowFields& f = m.rig.form;
+            f.connectionState.setText("Proxyserver");
+            f.onlineTime.setText("23:59:59");
+            f.trafficText.setText("1023.99 MByte");
+            f.speed.setText("1023.99 KByte/s");
+            f.date.setText("28.12.2026");
+            f.timeOfDay.setText("23:59:59");
+            f.averageHours.setText("10.25");
+            f.averageToMonthEnd.setText("(10.25)");
+            f.totalHours.setText("999.99");
+            f.totalCost.setText("1234.56");
+            f.totalTraffic.setText("1023.99 MByte");
+            f.logFileName.setText("verbindungen.log");
+            f.openEntry.setText("28.12.2026   23:59:59");
             for (int i = 0; i < 40; ++i)
-                f.ListView1.add({"28.12.2026", "23:59:59", "23:59:59", "23:59", "1023.99 MByte"});
-            f.StatusBar1.setPanel(1, "Traffic-Funktion ist Aus");
+                f.logRows.add({"28.12.2026", "23:59:59", "23:59:59", "23:59", "1023.99 MByte"});
+            f.statusBar.setPanel(1, "Traffic-Funktion ist Aus");
             m.window.show();
             QApplication::processEvents();
 
@@ -571,10 +571,10 @@ TEST(MainWindow, DISABLED_screenshot) {
     MainWindowRig m;
     m.rig.clock.set("17.12.2026", "03:30:00");
     m.rig.tick();
-    m.rig.form.Edit1.setText("dezember.log");
-    m.rig.form.Edit4.setText("30");
-    m.rig.form.CheckBox1.setChecked(true);
-    m.rig.form.CheckBox2.setChecked(true);
+    m.rig.form.logFileName.setText("dezember.log");
+    m.rig.form.startDelay.setText("30");
+    m.rig.form.autoSave.setChecked(true);
+    m.rig.form.autoLoad.setChecked(true);
     const std::vector<ListRow> rows = {
         {"01.12.2026", "19:02:11", "19:48:40", "00:47", "12.31 MByte"},
         {"03.12.2026", "08:15:02", "08:31:55", "00:17", "2.05 MByte"},
@@ -586,7 +586,7 @@ TEST(MainWindow, DISABLED_screenshot) {
         {"16.12.2026", "07:45:10", "08:02:47", "00:18", "4.87 MByte"},
     };
     for (const auto& row : rows)
-        m.rig.form.ListView1.add(row);
+        m.rig.form.logRows.add(row);
     m.rig.tick();
     m.window.show();
     for (int i = 0; i < 20; ++i)
@@ -596,7 +596,7 @@ TEST(MainWindow, DISABLED_screenshot) {
 
 TEST(MainWindow, the_average_in_brackets_is_shown_whole) {
     MainWindowRig m;
-    m.rig.form.Label8.setText("(10.25)");
+    m.rig.form.averageToMonthEnd.setText("(10.25)");
     auto* label = m.window.findChild<QLabel*>(QStringLiteral("Label8"));
     ASSERT_NE(label, nullptr);
     EXPECT_GE(label->width(), label->sizeHint().width());

@@ -96,26 +96,26 @@ void click(QWidget* dialog, const char* name) {
     button->click();
 }
 
-class Unit5Window : public ::testing::Test {
+class ShownTariffWindow : public ::testing::Test {
 protected:
-    Unit5Window() {
+    ShownTariffWindow() {
         ui.registerDialog(model, &window);
         settings.values = {
             {"aktiv1", "1"}, {"zeit_von1", "08:00"}, {"zeit_bis1", "18:00"}, {"preis1", "2.5"}};
         for (int c = 1; c <= 7; ++c)
             settings.values["wt1-" + std::to_string(c)] = "1";
-        model.Timer1Timer();
+        model.timerStep();
     }
 
     FakeSettings settings;
     ui::QtUserInterface ui;
     HandlerGuard guard{ui};
-    TAboutBox2 model{settings, ui};
-    ui::Unit5 window{model, guard};
+    TariffDialog model{settings, ui};
+    ui::TariffWindow window{model, guard};
     ModalScript script;
 };
 
-TEST_F(Unit5Window, shows_the_stored_rows_and_fits_its_captions) {
+TEST_F(ShownTariffWindow, shows_the_stored_rows_and_fits_its_captions) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Preis Einstellungen"));
     EXPECT_GE(window.width(), 506);
     EXPECT_GE(window.height(), 144);
@@ -138,7 +138,7 @@ TEST_F(Unit5Window, shows_the_stored_rows_and_fits_its_captions) {
                                      "Zeit Von:", "Zeit Bis:", "Preis pro Minute:"}));
 }
 
-TEST_F(Unit5Window, a_refused_ok_reopens_with_the_input_and_the_close_box_restores) {
+TEST_F(ShownTariffWindow, a_refused_ok_reopens_with_the_input_and_the_close_box_restores) {
     QString message;
     QString priceShownAgain;
     script.onDialog([](QWidget* dialog) {
@@ -155,7 +155,7 @@ TEST_F(Unit5Window, a_refused_ok_reopens_with_the_input_and_the_close_box_restor
     });
     script.start();
 
-    PreisEinstellungen1Click(model, ui);
+    showTariffDialog(model, ui);
 
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(message.toStdString(), "Geben den \"Preis pro Minute\" ein.");
@@ -166,14 +166,14 @@ TEST_F(Unit5Window, a_refused_ok_reopens_with_the_input_and_the_close_box_restor
     EXPECT_EQ(settings.accesses, 0);
 }
 
-TEST_F(Unit5Window, an_accepted_ok_saves_the_rewritten_times_and_closes) {
+TEST_F(ShownTariffWindow, an_accepted_ok_saves_the_rewritten_times_and_closes) {
     script.onDialog([](QWidget* dialog) {
         type(dialog, "Edit1", QStringLiteral("8:0"));
         click(dialog, "OKButton");
     });
     script.start();
 
-    PreisEinstellungen1Click(model, ui);
+    showTariffDialog(model, ui);
 
     EXPECT_TRUE(script.finished());
     EXPECT_FALSE(window.isVisible());
@@ -184,7 +184,7 @@ TEST_F(Unit5Window, an_accepted_ok_saves_the_rewritten_times_and_closes) {
 
 // A screen reader ticks boxes through their toggle action and sets texts through their
 // accessible value; the dialog's model follows as it follows clicks and typing.
-TEST_F(Unit5Window, boxes_ticked_and_texts_set_through_accessibility_are_accepted_by_ok) {
+TEST_F(ShownTariffWindow, boxes_ticked_and_texts_set_through_accessibility_are_accepted_by_ok) {
     model.weekdayBox(0, 5).setChecked(false);
     model.weekdayBox(0, 6).setChecked(false);
     script.onDialog([](QWidget* dialog) {
@@ -207,7 +207,7 @@ TEST_F(Unit5Window, boxes_ticked_and_texts_set_through_accessibility_are_accepte
     });
     rescue.start(3000);
 
-    PreisEinstellungen1Click(model, ui);
+    showTariffDialog(model, ui);
 
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(settings.value("wt1-6"), "1");

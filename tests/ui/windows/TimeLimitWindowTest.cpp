@@ -58,18 +58,18 @@ void expectNothingCutOrCovered(const QDialog& dialog) {
 
 }  // namespace
 
-class Unit4Window : public ::testing::Test {
+class ShownTimeLimitWindow : public ::testing::Test {
 protected:
     FakeSettings settings;
     FakeUserInterface ui;
     HandlerGuard guard{ui};
-    TAboutBox1 time{settings, ui};
-    TAboutBox3 traffic{settings, ui};
+    TimeLimitDialog time{settings, ui};
+    TrafficLimitDialog traffic{settings, ui};
 };
 
-TEST_F(Unit4Window, both_limit_dialogs_fit_their_captions_and_hide_the_hang_up_box) {
-    ui::Unit4 timeView(time, guard);
-    ui::Unit6 trafficView(traffic, guard);
+TEST_F(ShownTimeLimitWindow, both_limit_dialogs_fit_their_captions_and_hide_the_hang_up_box) {
+    ui::TimeLimitWindow timeView(time, guard);
+    ui::TrafficLimitWindow trafficView(traffic, guard);
     EXPECT_EQ(timeView.windowTitle(), "Zeit Einstellungen");
     EXPECT_EQ(trafficView.windowTitle(), "Traffic-Function");
     for (const QDialog* view :
@@ -87,24 +87,24 @@ TEST_F(Unit4Window, both_limit_dialogs_fit_their_captions_and_hide_the_hang_up_b
     EXPECT_EQ(trafficView.findChild<QLabel*>(QStringLiteral("Label4"))->text(), "MByte");
 }
 
-TEST_F(Unit4Window, ok_runs_the_check_on_what_was_typed_and_closes) {
-    ui::Unit4 view(time, guard);
+TEST_F(ShownTimeLimitWindow, ok_runs_the_check_on_what_was_typed_and_closes) {
+    ui::TimeLimitWindow view(time, guard);
     const int result = execWith(view, [](QDialog& d) {
         type(d, "8");
         d.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
         press(d, "OKButton");
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(time.TimeDialogConfirmed, 1);
-    EXPECT_EQ(time.TimeLimitHours, 8);
+    EXPECT_EQ(time.confirmed, 1);
+    EXPECT_EQ(time.limit().value, 8);
     EXPECT_EQ(settings.value("stunden"), "8");
     EXPECT_EQ(settings.value("schalter1"), "1");
 }
 
-TEST_F(Unit4Window, abrechen_and_escape_bring_back_the_stored_values) {
+TEST_F(ShownTimeLimitWindow, abrechen_and_escape_bring_back_the_stored_values) {
     settings.values = {{"stunden2", "40"}, {"schalter1a", "1"}};
-    traffic.Timer1Timer();
-    ui::Unit6 view(traffic, guard);
+    traffic.timerStep();
+    ui::TrafficLimitWindow view(traffic, guard);
     const auto* edit = view.findChild<QLineEdit*>(QStringLiteral("Edit1"));
     EXPECT_EQ(edit->text(), "40");
 
@@ -115,7 +115,7 @@ TEST_F(Unit4Window, abrechen_and_escape_bring_back_the_stored_values) {
                        }),
               QDialog::Rejected);
     EXPECT_EQ(edit->text(), "40");
-    EXPECT_EQ(traffic.Edit1.text(), "40");
+    EXPECT_EQ(traffic.limitBox.text(), "40");
 
     EXPECT_EQ(execWith(view,
                        [](QDialog& d) {
@@ -123,7 +123,7 @@ TEST_F(Unit4Window, abrechen_and_escape_bring_back_the_stored_values) {
                            d.reject();  // what Escape does
                        }),
               QDialog::Rejected);
-    EXPECT_EQ(traffic.Edit1.text(), "40");
+    EXPECT_EQ(traffic.limitBox.text(), "40");
 }
 
 }  // namespace minzaro::test

@@ -1,6 +1,6 @@
 #include "platform/linux/links/LinuxConnectionSource.h"
 
-#include "model/SettingsKeys.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro {
 
@@ -8,7 +8,7 @@ LinuxConnectionSource::LinuxConnectionSource(SettingsStore& settings, const Mete
     : settings_(settings), metered_(metered) {}
 
 int LinuxConnectionSource::countDialConnections() {
-    const std::string text = settings_.read(keys::kConnectionInterfaces);
+    const std::string text = settings::read(settings_, settings::kConnectionInterfaces);
     if (text != patterns_.text()) patterns_ = ConnectionPatterns(text);
     int count = 0;
     links_.forEach([&](const ConnectionLink& link) {

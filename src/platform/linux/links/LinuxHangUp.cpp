@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "model/SettingsKeys.h"
 #include "platform/ConnectionSource.h"
+#include "platform/SettingsAccess.h"
 #include "platform/linux/links/ConnectionPatterns.h"
 
 namespace minzaro {
@@ -21,7 +21,7 @@ namespace minzaro {
 std::vector<std::string> LinuxHangUp::dialLinks() {
     ConnectionPatterns patterns;
     try {
-        patterns = ConnectionPatterns(settings_.read(keys::kConnectionInterfaces));
+        patterns = ConnectionPatterns(settings::read(settings_, settings::kConnectionInterfaces));
     } catch (const std::exception&) {
         // Unreadable settings must not keep a limit from ending the PPP links.
     }

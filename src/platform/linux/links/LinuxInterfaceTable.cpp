@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "model/SettingsKeys.h"
+#include "platform/SettingsAccess.h"
 
 namespace minzaro {
 
@@ -23,7 +23,7 @@ void LinuxInterfaceTable::fill(InterfaceRow& row, const LinkInfo& link) const {
 // The store answers from its cache, so asking at every read costs no file access.
 void LinuxInterfaceTable::followPatterns() {
     if (settings_ == nullptr) return;
-    const std::string text = settings_->read(keys::kConnectionInterfaces);
+    const std::string text = settings::read(*settings_, settings::kConnectionInterfaces);
     if (text != patterns_.text()) patterns_ = ConnectionPatterns(text);
 }
 

@@ -7,9 +7,9 @@
 
 #include "fakes/FakeSettings.h"
 #include "fakes/FakeUserInterface.h"
-#include "tracking/TrafficMeter.h"
 #include "platform/NetnsTun.h"
 #include "platform/linux/links/LinuxInterfaceTable.h"
+#include "tracking/TrafficMeter.h"
 
 namespace minzaro::test {
 
@@ -55,17 +55,17 @@ struct MeterReading {
 // and a second sample: 115000 bytes are 100.0035 of the meter's KByte of 1149.96 bytes.
 MeterReading meterAfter115000Bytes(InterfaceTable& table, SettingsStore& settings, NetnsTun& tun) {
     FakeUserInterface ui;
-    MainForm form;
+    MainWindowFields form;
     TrackerState state;
     TrafficMeter meter(form, state, table, settings, ui);
     MeterReading reading;
-    reading.started = meter.FormCreate();
-    meter.Timer3Timer();
+    reading.started = meter.start();
+    meter.sampleTraffic();
     for (int i = 0; i < 115; ++i)
         tun.receive(1000);
-    meter.Timer3Timer();
-    reading.label26 = form.Label26.text();
-    reading.total = state.TrafficTotal;
+    meter.sampleTraffic();
+    reading.label26 = form.trafficText.text();
+    reading.total = state.trafficTotal;
     return reading;
 }
 
@@ -176,34 +176,35 @@ TEST(InterfaceTable, traffic_meter_adds_nothing_for_a_link_that_vanished_and_cam
         FakeSettings settings;
         settings.values["messen"] = "mzmeter0";
         FakeUserInterface ui;
-        MainForm form;
+        MainWindowFields form;
         TrackerState state;
         TrafficMeter meter(form, state, table, settings, ui);
-        failures.check(meter.FormCreate(), "the meter's start-up failed");
-        meter.Timer3Timer();
+        failures.check(meter.start(), "the meter's start-up failed");
+        meter.sampleTraffic();
         for (int i = 0; i < 115; ++i)
             tun->receive(1000);
-        meter.Timer3Timer();
+        meter.sampleTraffic();
 
         tun.reset();  // unplugged, and back before the next sample
         tun = std::make_unique<NetnsTun>("mzmeter0");
         tun->up();
         tun->receive(500);
-        meter.Timer3Timer();
-        failures.check(form.Label26.text() == "100.00 KByte",
-                       "after the link came back Label26 reads \"" + form.Label26.text() + "\"");
+        meter.sampleTraffic();
+        failures.check(
+            form.trafficText.text() == "100.00 KByte",
+            "after the link came back Label26 reads \"" + form.trafficText.text() + "\"");
 
         tun.reset();  // unplugged for a sample
-        meter.Timer3Timer();
+        meter.sampleTraffic();
         tun = std::make_unique<NetnsTun>("mzmeter0");
         tun->up();
-        meter.Timer3Timer();
+        meter.sampleTraffic();
         for (int i = 0; i < 115; ++i)
             tun->receive(1000);
-        meter.Timer3Timer();
+        meter.sampleTraffic();
         // Twice 115000 bytes are 200.007 KByte; the 500 bytes before the base would add 0.43.
-        failures.check(state.TrafficTotal > 200.0L && state.TrafficTotal < 200.01L,
-                       "the returned link's traffic gives \"" + form.Label26.text() + "\"");
+        failures.check(state.trafficTotal > 200.0L && state.trafficTotal < 200.01L,
+                       "the returned link's traffic gives \"" + form.trafficText.text() + "\"");
         return failures.text;
     }));
 }
