@@ -35,12 +35,11 @@ void LimitDialog::markEdited() {
 void LimitDialog::loadLimitSettings() {
     const StoredLimit stored = StoredLimit::read(settings_, kind_.names);
     Limit& limit = this->limit();
-    limit.text = stored.number;
-    limit.value = limitOf(limit.text);
-    limit.state = kind_.refusal(limit.text) ? LimitState::Invalid : LimitState::Valid;
+    limit.value = limitOf(stored.number);
+    limit.state = kind_.refusal(stored.number) ? LimitState::Invalid : LimitState::Valid;
     functionBox.setChecked(stored.functionOn);
     hangUpBox.setChecked(stored.hangUp);
-    limitBox.setText(limit.text);
+    limitBox.setText(stored.number);
 }
 
 void LimitDialog::storeSettings() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace minzaro {
 
@@ -12,10 +11,10 @@ enum class LimitState : std::uint8_t { NotLoaded, Valid, Invalid };
 
 // One limit as the watch judges it.
 struct Limit {
-    bool on = false;         // switched on from its menu ("zeit-aktiv", "traffic-aktiv")
-    std::int32_t value = 0;  // hours or MByte: the integer reading of text, even a refused one
+    bool on = false;  // switched on from its menu ("zeit-aktiv", "traffic-aktiv")
+    // Hours or MByte: the integer reading of the stored text, even of a refused one.
+    std::int32_t value = 0;
     LimitState state = LimitState::NotLoaded;
-    std::string text;         // the number as stored
     bool functionOn = false;  // the dialog's "Funktion anschalten" as loaded or ticked
     bool alarmFired = false;  // its message was given in this billing period
 };
